@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "services/text/text_value.h"
+
+namespace swapdoc {
+
+// One print enhancement that can be replaced by visible marks.
+struct EnhancementRow {
+  std::int16_t code;  // the control code with its high bit removed
+  TextValue openMark;
+  TextValue closeMark;
+  bool isOpen;
+};
+
+// The whole vocabulary of the WordStar-to-DOS direction: the dot commands
+// whose lines can be dropped, and the four enhancements with their states.
+struct ConversionTables {
+  std::vector<TextValue> dotCommandTable;
+  int dotCommandCount = 0;
+  std::vector<EnhancementRow> enhancementTable;
+  int enhancementCount = 0;
+
+  void closeAllEnhancements();
+};
+
+// Fills both tables from the built-in item list, every enhancement closed
+// (program lines 35 to 45).
+void fillConversionTables(ConversionTables& tables, TextStore& store);
+
+}  // namespace swapdoc

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "conversion/conversion_state.h"
+#include "services/console/console.h"
+#include "services/files/channel_table.h"
+
+namespace swapdoc {
+
+// Menu choice 1: a DOS text becomes a WordStar document. A line ends its
+// paragraph, hard (CR LF), when the line after it is empty or indented, and
+// the last line always; every other line ends soft (141 LF).
+class DosToWordStar {
+ public:
+  DosToWordStar(Console& console, ChannelTable& channels, ConversionFiles& files,
+                const TextConstants& constants, WorkingVariables& variables)
+      : console_(console),
+        channels_(channels),
+        files_(files),
+        constants_(constants),
+        variables_(variables) {}
+
+  ConversionOutcome run();
+
+ private:
+  void showHelp();
+  void convert();
+  bool endsParagraph(const TextValue& nextLine) const;
+
+  Console& console_;
+  ChannelTable& channels_;
+  ConversionFiles& files_;
+  const TextConstants& constants_;
+  WorkingVariables& variables_;
+};
+
+}  // namespace swapdoc

@@ -1,0 +1,75 @@
+#include "conversion/line_finisher.h"
+
+#include "services/errors/run_error.h"
+#include "services/files/channel_io.h"
+
+namespace swapdoc {
+
+namespace {
+
+constexpr char DOT = '.';
+constexpr char HYPHEN = '-';
+
+// A byte of the line folded to lower case, or nothing where the line has
+// no such byte.
+TextValue foldedByte(const TextValue& line, int position) {
+  TextValue byte = line.mid(position, 1);
+  if (!byte.empty() && byte.firstCode() >= 'A' && byte.firstCode() <= 'Z') {
+    byte = TextValue::fromCode(line.store(), byte.firstCode() + 32);
+  }
+  return byte;
+}
+
+}  // namespace
+
+void LineFinisher::finishLine(TextValue& currentLine) {
+  atLine(2175, [&] { removeSoftHyphens(currentLine); });
+  atLine(2180, [&] {
+    if (currentLine.right(1) == constants_.softHyphenText) {
+      currentLine.overwrite(static_cast<int>(currentLine.length()), std::string_view(&HYPHEN, 1),
+                            1);
+    }
+  });
+  const bool dotLine = atLine(2190, [&] {
+    return currentLine.left(1) == std::string_view(&DOT, 1) && options_.stripDotCommands;
+  });
+  if (dotLine && isListedDotLine(currentLine)) return;
+  write(currentLine);
+}
+
+// Every soft hyphen with at least two bytes after it goes, from the front;
+// the first one in the last two positions stops the removal. Each removal
+// builds the shorter line from its two pieces while the line still exists:
+// the store must hold the line about three times over.
+void LineFinisher::removeSoftHyphens(TextValue& currentLine) {
+  for (;;) {
+    const std::size_t p = currentLine.find(constants_.softHyphenText.bytes());
+    if (p == 0 || p + 1 >= currentLine.length()) return;
+    const int position = static_cast<int>(p);
+    const TextValue front = currentLine.left(position - 1);
+    const TextValue back = currentLine.right(static_cast<int>(currentLine.length()) - position);
+    currentLine = front + back;
+  }
+}
+
+bool LineFinisher::isListedDotLine(const TextValue& currentLine) const {
+  const TextValue second = atLine(2200, [&] { return foldedByte(currentLine, 2); });
+  const TextValue third = atLine(2205, [&] { return foldedByte(currentLine, 3); });
+  return atLine(2210, [&] {
+    bool match = false;
+    const TextValue pair = second + third;
+    for (int entry = 1; entry <= tables_.dotCommandCount; ++entry) {
+      if (pair == tables_.dotCommandTable[static_cast<std::size_t>(entry - 1)]) match = true;
+    }
+    return match;
+  });
+}
+
+void LineFinisher::write(const TextValue& currentLine) {
+  atLine(2195, [&] {
+    writeLine(channels_, OUTPUT_CHANNEL, currentLine.bytes());
+    console_.printText(constants_.progressMarkText.bytes());
+  });
+}
+
+}  // namespace swapdoc

@@ -1,0 +1,63 @@
+#include "flow/file_dialogue.h"
+
+#include "flow/program_lines.h"
+
+namespace swapdoc {
+
+namespace {
+constexpr std::string_view INPUT_QUESTION = "file to convert:";
+constexpr std::string_view OUTPUT_QUESTION = "Convert to file:";
+}  // namespace
+
+bool FileDialogue::openFiles() {
+  Step step = Step::InputQuestion;
+  for (;;) {
+    try {
+      if (const std::optional<bool> done = pass(step)) return *done;
+    } catch (const RunError& error) {
+      step = trap_.recover(error) == ResumePoint::InputQuestion ? Step::InputQuestion
+                                                                : Step::OutputQuestion;
+    }
+  }
+}
+
+std::optional<bool> FileDialogue::pass(Step& step) {
+  if (step == Step::InputQuestion) {
+    switch (ask(lines::INPUT_QUESTION, INPUT_QUESTION)) {
+      case Answer::Empty:
+        return false;
+      case Answer::Pattern:
+        patterns_.run(fileName_);
+        return std::nullopt;
+      case Answer::Name:
+        break;
+    }
+    atLine(lines::OPEN_INPUT, [&] { channels_.openForInput(INPUT_CHANNEL, fileName_.bytes()); });
+    step = Step::OutputQuestion;
+  }
+  switch (ask(lines::OUTPUT_QUESTION, OUTPUT_QUESTION)) {
+    case Answer::Empty:
+      // Back to the first question with nothing left open, so that the next
+      // name opens at once and an empty one leaves for the menu cleanly.
+      atLine(lines::OUTPUT_QUESTION, [&] { channels_.closeChannel(INPUT_CHANNEL); });
+      step = Step::InputQuestion;
+      return std::nullopt;
+    case Answer::Pattern:
+      patterns_.run(fileName_);
+      return std::nullopt;
+    case Answer::Name:
+      break;
+  }
+  atLine(lines::OPEN_OUTPUT, [&] { channels_.openForOutput(OUTPUT_CHANNEL, fileName_.bytes()); });
+  return true;
+}
+
+FileDialogue::Answer FileDialogue::ask(LineNumber line, std::string_view question) {
+  return atLine(line, [&] {
+    fileName_ = answers_.promptInput(question);
+    if (fileName_.empty()) return Answer::Empty;
+    return fileName_.firstCode() == '?' ? Answer::Pattern : Answer::Name;
+  });
+}
+
+}  // namespace swapdoc

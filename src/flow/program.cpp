@@ -1,0 +1,133 @@
+#include "flow/program.h"
+
+#include <string_view>
+
+#include "flow/program_lines.h"
+#include "services/console/break_stop.h"
+#include "services/console/number_reading.h"
+#include "services/errors/error_report.h"
+
+namespace swapdoc {
+
+namespace {
+constexpr std::string_view BANNER = "          ==== SWAPDOC ====          ";
+constexpr std::string_view CHOICE_1 = "            1 - DOS TO WS";
+constexpr std::string_view CHOICE_2 = "            2 - WS to DOS";
+constexpr std::string_view CHOICE_X = "            X - exit                 ";
+constexpr std::string_view SELECT = "Select:";
+constexpr int SELECT_COLUMN = 10;
+constexpr std::string_view DONE = "Done!";
+}  // namespace
+
+Program::Program(const HostFacilities& host)
+    : machine_(host),
+      state_(machine_.store),
+      trap_(machine_.trap, machine_.channels, machine_.console),
+      patterns_(machine_.console, host.disk),
+      dialogue_(machine_.answers, machine_.channels, trap_, patterns_, state_.fileName),
+      dosToWordStar_(machine_.console, machine_.channels, dialogue_, state_.constants,
+                     state_.variables),
+      wordStarToDos_({machine_.console, machine_.answers, machine_.channels, dialogue_,
+                      state_.constants, state_.variables, state_.tables, state_.options,
+                      state_.answer}) {}
+
+int Program::run() {
+  Console& console = machine_.console;
+  try {
+    try {
+      startUp();
+      mainMenu();
+      return console.endProgram(machine_.channels, lines::SELECTION);
+    } catch (const RunError& error) {
+      trap_.recover(error);
+      throw UntrappedError(error.number(), error.line().value_or(0));
+    }
+  } catch (const UntrappedError& error) {
+    errorReport(console, error.number(), error.line());
+    return console.endProgram(machine_.channels, error.line());
+  } catch (const BreakStop& stop) {
+    return console.stopOnBreak(machine_.channels, stop.line().value_or(0));
+  }
+}
+
+void Program::startUp() {
+  atLine(10, [&] { trap_.install(); });
+  atLine(15, [&] {
+    WorkingVariables& variables = state_.variables;
+    variables.byteCode = 0;
+    variables.byteOrLookAhead.clear();
+    variables.line.clear();
+    variables.loopIndex = 0;
+  });
+  TextStore& store = machine_.store;
+  TextConstants& constants = state_.constants;
+  atLine(20, [&] {
+    constants.crlf = TextValue::fromCode(store, 13) + TextValue::fromCode(store, 10);
+    constants.softCrlf = TextValue::fromCode(store, 141) + TextValue::fromCode(store, 10);
+  });
+  atLine(25, [&] {
+    constants.spaceText = TextValue::fromCode(store, 32);
+    constants.tabText = TextValue::fromCode(store, 9);
+  });
+  atLine(30, [&] {
+    constants.softHyphenText = TextValue::fromCode(store, SOFT_HYPHEN);
+    constants.progressMarkText = TextValue::fromCode(store, PROGRESS_MARK);
+  });
+  fillConversionTables(state_.tables, store);
+}
+
+void Program::mainMenu() {
+  bool clear = true;
+  for (;;) {
+    if (clear) atLine(lines::MENU_TOP, [&] { machine_.console.clearScreen(); });
+    drawMenu();
+    state_.answer = atLine(915, [&] { return machine_.answers.promptInput(""); });
+    if (state_.answer == "X" || state_.answer == "x") return;
+    const int choice = selection();
+    ConversionOutcome outcome = ConversionOutcome::NoInputFile;
+    if (choice == 1) {
+      outcome = dosToWordStar_.run();
+    } else if (choice == 2) {
+      outcome = wordStarToDos_.run();
+    } else {
+      atLine(925, [&] { machine_.console.beep(); });
+      clear = true;
+      continue;
+    }
+    clear = outcome == ConversionOutcome::NoInputFile;
+    if (!clear) completion();
+  }
+}
+
+void Program::drawMenu() {
+  Console& console = machine_.console;
+  atLine(105, [&] { console.printLine(BANNER); });
+  atLine(110, [&] { console.printLine(""); });
+  atLine(115, [&] { console.printLine(CHOICE_1); });
+  atLine(120, [&] { console.printLine(CHOICE_2); });
+  atLine(900, [&] { console.printLine(CHOICE_X); });
+  atLine(905, [&] { console.printLine(""); });
+  atLine(910, [&] {
+    console.moveToColumn(SELECT_COLUMN);
+    console.printText(SELECT);
+  });
+}
+
+int Program::selection() {
+  return atLine(lines::SELECTION, [&] {
+    const int choice = roundToInteger(numberFromText(state_.answer.bytes()));
+    if (choice < 0 || choice > 255) raiseError(errors::ILLEGAL_FUNCTION_CALL);
+    return choice;
+  });
+}
+
+void Program::completion() {
+  atLine(lines::COMPLETION, [&] {
+    machine_.channels.closeAll();
+    machine_.console.beep();
+    machine_.console.printLine("");
+    machine_.console.printLine(DONE);
+  });
+}
+
+}  // namespace swapdoc

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "conversion/dos_to_wordstar.h"
+#include "conversion/wordstar_to_dos.h"
+#include "flow/error_trap.h"
+#include "flow/file_dialogue.h"
+#include "flow/machine.h"
+#include "flow/pattern_step.h"
+#include "flow/program_state.h"
+
+namespace swapdoc {
+
+// One run of swapdoc: start-up, then the main menu until "X", a break or an
+// error that no trap takes. Every way out passes through the end of the
+// run, which closes all channels.
+class Program {
+ public:
+  explicit Program(const HostFacilities& host);
+
+  // Returns the exit code.
+  int run();
+
+  ScreenModel& screen() { return machine_.screen; }
+  ChannelTable& channels() { return machine_.channels; }
+  const ProgramState& state() const { return state_; }
+  const TextStore& store() const { return machine_.store; }
+
+ private:
+  void startUp();
+  void mainMenu();
+  void drawMenu();
+  // The selection's number, or error 5 or 6 at line 920.
+  int selection();
+  void completion();
+
+  Machine machine_;
+  ProgramState state_;
+  ErrorTrap trap_;
+  PatternStep patterns_;
+  FileDialogue dialogue_;
+  DosToWordStar dosToWordStar_;
+  WordStarToDos wordStarToDos_;
+};
+
+}  // namespace swapdoc

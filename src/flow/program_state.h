@@ -1,0 +1,22 @@
+#pragma once
+
+#include "conversion/conversion_state.h"
+#include "conversion/conversion_tables.h"
+#include "services/text/text_value.h"
+
+namespace swapdoc {
+
+// Every program-wide variable, in one place for the whole run.
+struct ProgramState {
+  explicit ProgramState(TextStore& store)
+      : answer(store), fileName(store), variables(store), constants(store) {}
+
+  TextValue answer;
+  TextValue fileName;
+  WorkingVariables variables;
+  TextConstants constants;
+  ConversionTables tables;
+  ConversionOptions options;
+};
+
+}  // namespace swapdoc

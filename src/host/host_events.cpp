@@ -1,0 +1,30 @@
+#include "host/host_events.h"
+
+#include "host/host_stop.h"
+#include "host/signals.h"
+
+namespace swapdoc::host {
+
+void HostEvents::poll() {
+  if (signals::anyPending()) act();
+}
+
+void HostEvents::act() {
+  if (!ending_) {
+    if (const int signal = signals::takeTermination(); signal != 0) {
+      ending_ = true;
+      throw HostStop(signal);
+    }
+  }
+  if (listener_ == nullptr) return;
+  if (signals::takeSuspend()) {
+    listener_->suspend();
+    signals::stopProcess();
+    signals::takeContinue();
+    listener_->resumed();
+  }
+  if (signals::takeContinue()) listener_->resumed();
+  if (signals::takeResize()) listener_->resized();
+}
+
+}  // namespace swapdoc::host

@@ -1,0 +1,32 @@
+#pragma once
+
+namespace swapdoc::host {
+
+// Acts on the signals that came in, at moments the program can afford: the
+// terminal's own waits and writes, and the disk's transfers. A request to
+// end throws HostStop; a suspension restores the terminal and stops; a
+// resize or a return from a stop repaints.
+class HostEvents {
+ public:
+  class Listener {
+   public:
+    virtual ~Listener() = default;
+    virtual void suspend() = 0;
+    virtual void resumed() = 0;
+    virtual void resized() = 0;
+  };
+
+  void setListener(Listener* listener) { listener_ = listener; }
+  // Once the run is ending nothing more is thrown.
+  void stopTaking() { ending_ = true; }
+
+  void poll();
+
+ private:
+  void act();
+
+  Listener* listener_ = nullptr;
+  bool ending_ = false;
+};
+
+}  // namespace swapdoc::host

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <exception>
+
+namespace swapdoc::host {
+
+// The host asked the program to end (SIGTERM, SIGHUP, SIGQUIT): the run
+// stops where it is, closes every channel and restores the terminal.
+class HostStop : public std::exception {
+ public:
+  explicit HostStop(int signal) : signal_(signal) {}
+  int signal() const { return signal_; }
+  const char* what() const noexcept override { return "stopped by a signal"; }
+
+ private:
+  int signal_;
+};
+
+}  // namespace swapdoc::host

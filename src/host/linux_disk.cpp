@@ -1,0 +1,168 @@
+#include "host/linux_disk.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/cp437.h"
+#include "host/linux_file.h"
+#include "services/console/answer_item.h"
+#include "services/errors/run_error.h"
+
+namespace swapdoc::host {
+
+namespace {
+
+FileIdentity identityOf(const struct stat& status) {
+  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+}
+
+bool isHeld(const struct stat& status, const std::vector<FileIdentity>& held) {
+  return std::find(held.begin(), held.end(), identityOf(status)) != held.end();
+}
+
+void checkDrive(int drive) {
+  if (drive != CURRENT_DRIVE && drive != LinuxDisk::DRIVE_C) raiseError(errors::DISK_NOT_READY);
+}
+
+void clearNonBlocking(int fd) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+}
+
+ErrorNumber createErrorNumber(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return errors::DISK_WRITE_PROTECT;
+    case EIO:
+      return errors::DISK_MEDIA_ERROR;
+    default:
+      return errors::TOO_MANY_FILES;
+  }
+}
+
+// The PC bytes of a host name, when every character has one.
+std::optional<std::string> pcBytesOf(std::string_view hostName) {
+  std::string bytes;
+  while (!hostName.empty()) {
+    const Utf8Character decoded = decodeUtf8(hostName);
+    if (!decoded.character || decoded.length == 0) return std::nullopt;
+    const char32_t c = *decoded.character;
+    if (c < 128) {
+      bytes.push_back(static_cast<char>(c));
+    } else {
+      const std::optional<std::uint8_t> code = codeOfCharacter(c);
+      if (!code || *code < 128 || characterOfCode(*code) != c) return std::nullopt;
+      bytes.push_back(static_cast<char>(*code));
+    }
+    hostName.remove_prefix(decoded.length);
+  }
+  return bytes;
+}
+
+// The name field a user reaches by typing the host name as it stands: only
+// where the answer, the name rules and the mapping back all agree.
+std::optional<NameField> typeableField(const std::string& hostName) {
+  const std::optional<std::string> typed = pcBytesOf(hostName);
+  if (!typed || typed->empty() || typed->front() == '?') return std::nullopt;
+  const std::optional<std::string_view> item = cutAnswerItem(*typed);
+  if (!item || *item != *typed) return std::nullopt;
+  try {
+    const FileSpec spec = parseFileName(*typed);
+    if (spec.device != Device::Disk || spec.drive != CURRENT_DRIVE) return std::nullopt;
+    if (hostNameOf(spec.nameField) != hostName) return std::nullopt;
+    return spec.nameField;
+  } catch (const RunError&) {
+    return std::nullopt;
+  }
+}
+
+std::string trimmed(const NameField& field, std::size_t from, std::size_t to) {
+  std::string part;
+  for (std::size_t i = from; i < to; ++i)
+    appendUtf8(part, characterOfCode(field[i]));
+  part.erase(part.find_last_not_of(' ') + 1);
+  return part;
+}
+
+}  // namespace
+
+std::string hostNameOf(const NameField& field) {
+  std::string name = trimmed(field, 0, NAME_LENGTH);
+  const std::string extension = trimmed(field, NAME_LENGTH, NAME_LENGTH + EXTENSION_LENGTH);
+  if (!extension.empty()) name += "." + extension;
+  return name;
+}
+
+std::string LinuxDisk::pathOf(const DiskFileName& name) const {
+  return directory_ + "/" + hostNameOf(name.field);
+}
+
+std::unique_ptr<HostFile> LinuxDisk::openExisting(const DiskFileName& name) {
+  checkDrive(name.drive);
+  if (hostNameOf(name.field).empty()) raiseError(errors::FILE_NOT_FOUND);
+  const std::string path = pathOf(name);
+  // Not blocking, so that a pipe of that name cannot hold the program up.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) raiseError(errno == EIO ? errors::DISK_MEDIA_ERROR : errors::FILE_NOT_FOUND);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    raiseError(errors::FILE_NOT_FOUND);
+  }
+  clearNonBlocking(fd);
+  return std::make_unique<LinuxFile>(fd, identityOf(status), events_);
+}
+
+std::unique_ptr<HostFile> LinuxDisk::create(const DiskFileName& name,
+                                            const std::vector<FileIdentity>& held) {
+  checkDrive(name.drive);
+  if (hostNameOf(name.field).empty()) raiseError(errors::TOO_MANY_FILES);
+  const std::string path = pathOf(name);
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) {
+    if (isHeld(status, held)) raiseError(errors::FILE_ALREADY_OPEN);
+    if (!S_ISREG(status.st_mode)) raiseError(errors::TOO_MANY_FILES);
+  }
+  // Opened before it is emptied, so that the file it turns out to be can
+  // still be refused untouched.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) raiseError(createErrorNumber(errno));
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || isHeld(status, held)) {
+    const bool same = isHeld(status, held);
+    ::close(fd);
+    raiseError(same ? errors::FILE_ALREADY_OPEN : errors::TOO_MANY_FILES);
+  }
+  if (::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    raiseError(createErrorNumber(error));
+  }
+  clearNonBlocking(fd);
+  return std::make_unique<LinuxFile>(fd, identityOf(status), events_);
+}
+
+std::vector<NameField> LinuxDisk::list(int drive) {
+  checkDrive(drive);
+  std::vector<NameField> fields;
+  DIR* directory = ::opendir(directory_.c_str());
+  if (directory == nullptr) return fields;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string hostName = entry->d_name;
+    struct stat status {};
+    const std::string path = directory_ + "/" + hostName;
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (const std::optional<NameField> field = typeableField(hostName)) fields.push_back(*field);
+  }
+  ::closedir(directory);
+  return fields;
+}
+
+}  // namespace swapdoc::host

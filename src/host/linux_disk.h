@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/host_events.h"
+#include "services/files/disk.h"
+
+namespace swapdoc::host {
+
+// The host name of a name field: the name bytes without trailing spaces,
+// then a dot and the extension without trailing spaces when there is one;
+// bytes 128 to 255 as their PC characters in UTF-8.
+std::string hostNameOf(const NameField& field);
+
+// The disk drives on Linux: the current drive, C:, is a directory (the
+// working directory); every other drive holds no disk.
+class LinuxDisk : public Disk {
+ public:
+  static constexpr int DRIVE_C = 3;
+
+  LinuxDisk(std::string directory, HostEvents* events)
+      : directory_(std::move(directory)), events_(events) {}
+
+  std::unique_ptr<HostFile> openExisting(const DiskFileName& name) override;
+  std::unique_ptr<HostFile> create(const DiskFileName& name,
+                                   const std::vector<FileIdentity>& held) override;
+  std::vector<NameField> list(int drive) override;
+
+ private:
+  std::string pathOf(const DiskFileName& name) const;
+
+  std::string directory_;
+  HostEvents* events_;
+};
+
+}  // namespace swapdoc::host

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "services/console/display.h"
+#include "services/console/screen_model.h"
+
+namespace swapdoc::host {
+
+// The screen for an output that is no terminal: each row written as one line
+// of UTF-8 text once a row end leaves it, with no escape sequences.
+class PlainDisplay : public Display, public ScreenObserver {
+ public:
+  explicit PlainDisplay(int outputFd) : outputFd_(outputFd) {}
+
+  void attach(ScreenModel& screen);
+
+  void refresh() override { flush(); }
+  void idle() override {
+    if (pending_.size() >= FLUSH_SIZE) flush();
+  }
+  void rowLeft(const ScreenModel& screen, int row) override;
+  void aboutToClear(const ScreenModel& screen) override;
+  // The row the cursor stands on, if anything is written in it.
+  void finish();
+
+ private:
+  static constexpr std::size_t FLUSH_SIZE = 1 << 16;
+  void emit(const ScreenModel& screen, int row);
+  void flush();
+
+  int outputFd_;
+  ScreenModel* screen_ = nullptr;
+  std::string pending_;
+  std::uint64_t emittedVersion_ = 0;
+  int emittedRow_ = 0;
+};
+
+}  // namespace swapdoc::host

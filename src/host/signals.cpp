@@ -1,0 +1,173 @@
+#include "host/signals.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace swapdoc::host::signals {
+
+namespace {
+
+// Set by the handlers, read and cleared by the program.
+volatile std::sig_atomic_t breakPending = 0;
+volatile std::sig_atomic_t terminationPending = 0;
+volatile std::sig_atomic_t suspendPending = 0;
+volatile std::sig_atomic_t continuePending = 0;
+volatile std::sig_atomic_t resizePending = 0;
+std::atomic<bool> anything{false};
+
+int wakePipe[2] = {-1, -1};
+
+// What the crash handler needs, fixed before any crash can happen.
+int crashTerminalFd = -1;
+termios crashMode{};
+bool crashModeSaved = false;
+char crashReset[128] = {};
+std::size_t crashResetLength = 0;
+
+constexpr int TAKEN[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int FATAL[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+
+void wake() {
+  const int saved = errno;
+  const char byte = 1;
+  if (wakePipe[1] >= 0) {
+    [[maybe_unused]] const ssize_t ignored = ::write(wakePipe[1], &byte, 1);
+  }
+  errno = saved;
+}
+
+void onSignal(int signal) {
+  switch (signal) {
+    case SIGINT:
+      breakPending = 1;
+      break;
+    case SIGTSTP:
+      suspendPending = 1;
+      break;
+    case SIGCONT:
+      continuePending = 1;
+      break;
+    case SIGWINCH:
+      resizePending = 1;
+      break;
+    default:
+      terminationPending = signal;
+  }
+  anything.store(true, std::memory_order_relaxed);
+  wake();
+}
+
+void onCrash(int signal) {
+  if (crashTerminalFd >= 0) {
+    [[maybe_unused]] const ssize_t ignored = ::write(crashTerminalFd, crashReset, crashResetLength);
+    if (crashModeSaved) ::tcsetattr(crashTerminalFd, TCSANOW, &crashMode);
+  }
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void handle(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  ::sigaction(signal, &action, nullptr);
+}
+
+bool take(volatile std::sig_atomic_t& flag) {
+  if (flag == 0) return false;
+  flag = 0;
+  return true;
+}
+
+}  // namespace
+
+void install() {
+  if (wakePipe[0] < 0 && ::pipe(wakePipe) == 0) {
+    for (const int fd : wakePipe) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  for (const int signal : TAKEN)
+    handle(signal, onSignal, SA_RESTART);
+  for (const int signal : FATAL)
+    handle(signal, onCrash, SA_RESETHAND);
+  handle(SIGPIPE, SIG_IGN, 0);
+}
+
+void uninstall() {
+  for (const int signal : TAKEN)
+    handle(signal, SIG_DFL, 0);
+  for (const int signal : FATAL)
+    handle(signal, SIG_DFL, 0);
+  handle(SIGPIPE, SIG_DFL, 0);
+}
+
+void setCrashRestore(int terminalFd, const termios* mode, const std::string& resetSequence) {
+  crashTerminalFd = terminalFd;
+  crashModeSaved = mode != nullptr;
+  if (mode != nullptr) crashMode = *mode;
+  crashResetLength = std::min(resetSequence.size(), sizeof crashReset);
+  std::memcpy(crashReset, resetSequence.data(), crashResetLength);
+}
+
+bool takeBreak() {
+  return take(breakPending);
+}
+
+int takeTermination() {
+  const int signal = terminationPending;
+  terminationPending = 0;
+  return signal;
+}
+
+bool takeSuspend() {
+  return take(suspendPending);
+}
+bool takeContinue() {
+  return take(continuePending);
+}
+bool takeResize() {
+  return take(resizePending);
+}
+
+bool anyPending() {
+  if (!anything.load(std::memory_order_relaxed)) return false;
+  anything.store(false, std::memory_order_relaxed);
+  return true;
+}
+
+int wakeFd() {
+  return wakePipe[0];
+}
+
+void drainWake() {
+  char scratch[64];
+  while (wakePipe[0] >= 0 && ::read(wakePipe[0], scratch, sizeof scratch) > 0) {
+  }
+}
+
+void stopProcess() {
+  handle(SIGTSTP, SIG_DFL, 0);
+  std::raise(SIGTSTP);
+  handle(SIGTSTP, onSignal, SA_RESTART);
+}
+
+void endBySignal(int signal) {
+  handle(signal, SIG_DFL, 0);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  std::raise(signal);
+  ::_exit(128 + signal);
+}
+
+}  // namespace swapdoc::host::signals

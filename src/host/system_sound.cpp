@@ -1,0 +1,25 @@
+#include "host/system_sound.h"
+
+#include <chrono>
+#include <thread>
+
+namespace swapdoc::host {
+
+Microseconds SystemClock::now() {
+  return std::chrono::duration_cast<Microseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+}
+
+void SystemClock::sleepUntil(Microseconds moment) {
+  constexpr Microseconds SLICE{10000};
+  for (Microseconds left = moment - now(); left.count() > 0; left = moment - now()) {
+    std::this_thread::sleep_for(std::min(left, SLICE));
+    events_.poll();
+  }
+}
+
+void BellSpeaker::startTone(int /*frequencyHz*/, Microseconds /*duration*/) {
+  if (terminal_ != nullptr) terminal_->write("\a");
+}
+
+}  // namespace swapdoc::host

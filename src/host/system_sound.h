@@ -1,0 +1,33 @@
+#pragma once
+
+#include "host/host_events.h"
+#include "host/terminal.h"
+#include "services/console/sound.h"
+
+namespace swapdoc::host {
+
+// The steady clock; a wait still takes the host's signals.
+class SystemClock : public Clock {
+ public:
+  explicit SystemClock(HostEvents& events) : events_(events) {}
+  Microseconds now() override;
+  void sleepUntil(Microseconds moment) override;
+
+ private:
+  HostEvents& events_;
+};
+
+// This host has no speaker with a settable tone: every tone starts with the
+// terminal's bell, and its length is kept by the tone generator's timing.
+class BellSpeaker : public Speaker {
+ public:
+  // No terminal, no bell.
+  explicit BellSpeaker(Terminal* terminal) : terminal_(terminal) {}
+  void startTone(int frequencyHz, Microseconds duration) override;
+  void stopTone() override {}
+
+ private:
+  Terminal* terminal_;
+};
+
+}  // namespace swapdoc::host

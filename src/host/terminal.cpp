@@ -1,0 +1,67 @@
+#include "host/terminal.h"
+
+#include <cerrno>
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace swapdoc::host {
+
+Terminal::Terminal(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {}
+
+Terminal::~Terminal() {
+  restoreMode();
+}
+
+bool Terminal::isTerminal(int fd) {
+  return ::isatty(fd) == 1;
+}
+
+std::optional<TerminalSize> Terminal::size() const {
+  winsize window{};
+  if (::ioctl(outputFd_, TIOCGWINSZ, &window) != 0 || window.ws_col == 0) return std::nullopt;
+  return TerminalSize{window.ws_row, window.ws_col};
+}
+
+void Terminal::enterRawMode() {
+  if (!isTerminal(inputFd_)) return;
+  termios mode{};
+  if (::tcgetattr(inputFd_, &mode) != 0) return;
+  if (!saved_) saved_ = mode;
+  mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                         IXON | IXOFF);
+  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  mode.c_lflag |= ISIG | NOFLSH;
+  mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  mode.c_cflag |= CS8;
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  mode.c_cc[VQUIT] = _POSIX_VDISABLE;
+  ::tcsetattr(inputFd_, TCSANOW, &mode);
+  raw_ = true;
+}
+
+void Terminal::restoreMode() {
+  if (raw_ && saved_) ::tcsetattr(inputFd_, TCSADRAIN, &*saved_);
+  raw_ = false;
+}
+
+void Terminal::write(std::string_view bytes) {
+  while (!bytes.empty() && !gone_) {
+    const ssize_t written = ::write(outputFd_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      continue;
+    } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd waiting{outputFd_, POLLOUT, 0};
+      ::poll(&waiting, 1, 100);
+    } else {
+      gone_ = true;
+    }
+  }
+}
+
+}  // namespace swapdoc::host

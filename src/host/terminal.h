@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include <termios.h>
+
+namespace swapdoc::host {
+
+struct TerminalSize {
+  int rows = 0;
+  int columns = 0;
+};
+
+// The terminal the program runs in: its modes and its output. Only this
+// class changes termios settings or writes to the terminal.
+class Terminal {
+ public:
+  // Input from `inputFd` (raw mode when it is a terminal), output to
+  // `outputFd`.
+  Terminal(int inputFd, int outputFd);
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+  ~Terminal();
+
+  static bool isTerminal(int fd);
+  std::optional<TerminalSize> size() const;
+
+  // Keys arrive byte by byte, unechoed; Ctrl+C, Ctrl+Z stay signals but
+  // discard no type-ahead; Ctrl+S, Ctrl+Q, Ctrl+V, Ctrl+O and Ctrl+\ reach
+  // the program as codes.
+  void enterRawMode();
+  void restoreMode();
+
+  // All of `bytes`, however the writes are cut short; a terminal that has
+  // gone away takes nothing more.
+  void write(std::string_view bytes);
+
+  int inputFd() const { return inputFd_; }
+  int outputFd() const { return outputFd_; }
+  // The settings to put back from a fatal-signal handler.
+  const termios* savedMode() const { return saved_ ? &*saved_ : nullptr; }
+
+ private:
+  int inputFd_;
+  int outputFd_;
+  std::optional<termios> saved_;
+  bool raw_ = false;
+  bool gone_ = false;
+};
+
+}  // namespace swapdoc::host

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "host/host_events.h"
+#include "host/renderer.h"
+#include "host/terminal.h"
+#include "services/console/display.h"
+#include "services/console/screen_model.h"
+
+namespace swapdoc::host {
+
+// Shows the screen model in the top-left corner of the terminal's normal
+// screen, rows 1 to 24 as its scroll region, at most one frame every few
+// tens of milliseconds while the program is busy.
+class TerminalDisplay : public Display {
+ public:
+  static constexpr std::chrono::milliseconds FRAME_INTERVAL{20};
+
+  TerminalDisplay(Terminal& terminal, HostEvents& events, int width, int rows);
+
+  void attach(const ScreenModel& screen) { screen_ = &screen; }
+
+  // The terminal taken over: what it showed moves up out of the way, and the
+  // modes the renderer relies on are set.
+  void start();
+  void refresh() override;
+  void idle() override;
+  // After a resize or a stop: the terminal's content is not ours any more.
+  void repaintAll(int rows);
+  // The last frame, then every mode back, with the cursor where the screen
+  // model leaves it so the shell goes on below.
+  void finish();
+  // Modes back for a stop, the cursor below the screen.
+  void release();
+
+  // What a crash handler writes to give the terminal back.
+  static std::string resetSequence();
+
+ private:
+  std::string setupSequence() const;
+  void write();
+
+  Terminal& terminal_;
+  HostEvents& events_;
+  int width_;
+  int rows_;
+  Renderer renderer_;
+  const ScreenModel* screen_ = nullptr;
+  std::string out_;
+  unsigned idleCalls_ = 0;
+  std::chrono::steady_clock::time_point lastFrame_{};
+};
+
+}  // namespace swapdoc::host

@@ -1,0 +1,56 @@
+// swapdoc: converts between DOS text and WordStar documents, one file at a
+// time, through the menu dialogue of the PC utility it re-creates.
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "flow/program.h"
+#include "host/host_session.h"
+#include "host/host_stop.h"
+#include "host/signals.h"
+
+namespace {
+
+constexpr int INTERNAL_ERROR_STATUS = 70;
+
+void closeQuietly(swapdoc::ChannelTable& channels) {
+  try {
+    channels.closeAll();
+  } catch (const std::exception&) {
+    // Ending by the host's order: nothing is left to report to.
+  }
+}
+
+}  // namespace
+
+int main() {
+  using swapdoc::host::HostSession;
+  std::unique_ptr<HostSession> session = HostSession::open();
+  if (!session) return 1;
+
+  int status = 0;
+  int stopSignal = 0;
+  {
+    swapdoc::Program program(session->facilities());
+    session->attach(program.screen());
+    try {
+      status = program.run();
+    } catch (const swapdoc::host::HostStop& stop) {
+      session->ending();
+      stopSignal = stop.signal();
+      closeQuietly(program.channels());
+    } catch (const std::exception& error) {
+      session->ending();
+      closeQuietly(program.channels());
+      session->finish();
+      std::fprintf(stderr, "swapdoc: internal error: %s\n", error.what());
+      status = INTERNAL_ERROR_STATUS;
+    }
+    session->ending();
+  }
+  session->finish();
+  session.reset();
+  if (stopSignal != 0) swapdoc::host::signals::endBySignal(stopSignal);
+  return status;
+}

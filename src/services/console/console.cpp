@@ -1,0 +1,117 @@
+#include "services/console/console.h"
+
+#include "services/console/break_stop.h"
+#include "services/errors/error_report.h"
+#include "services/errors/run_error.h"
+
+namespace swapdoc {
+
+namespace {
+constexpr std::uint8_t CR = 13;
+constexpr std::uint8_t LF = 10;
+constexpr std::uint8_t TAB = 9;
+constexpr std::uint8_t BELL = 7;
+constexpr std::uint8_t FORM_FEED = 12;
+constexpr std::uint8_t CURSOR_RIGHT = 28;
+constexpr std::uint8_t CURSOR_LEFT = 29;
+constexpr std::string_view BREAK_TEXT = "*Break*";
+}  // namespace
+
+void Console::clearScreen() {
+  screen_.clear();
+  display_.idle();
+}
+
+void Console::printText(std::string_view text) {
+  const auto columnsLeft = static_cast<std::size_t>(screen_.width() - screen_.cursorColumn() + 1);
+  if (text.size() > columnsLeft && screen_.cursorColumn() != 1) screen_.rowEnd();
+  writeCharacters(text);
+  display_.idle();
+}
+
+void Console::printLine(std::string_view text) {
+  printText(text);
+  screen_.rowEnd();
+}
+
+void Console::moveToColumn(int column) {
+  if (column < 1 || column > screen_.width()) raiseError(errors::ILLEGAL_FUNCTION_CALL);
+  screen_.placeCursor(screen_.cursorRow(), column);
+}
+
+void Console::beep() {
+  display_.refresh();
+  tones_.waitUntilQuiet();
+  if (keyboard_.takeBreakFlag()) throw BreakStop();
+  tones_.sound(ToneGenerator::BEEP_FREQUENCY, ToneGenerator::BEEP_DURATION);
+}
+
+void Console::refusalSound() {
+  display_.refresh();
+  tones_.sound(ToneGenerator::REFUSAL_HIGH, ToneGenerator::REFUSAL_DURATION);
+  tones_.sound(ToneGenerator::REFUSAL_LOW, ToneGenerator::REFUSAL_DURATION);
+}
+
+void Console::writeCharacter(std::uint8_t byte) {
+  switch (byte) {
+    case CR:
+    case LF:
+      screen_.rowEnd();
+      break;
+    case TAB:
+      tab();
+      break;
+    case BELL:
+      beep();
+      break;
+    case FORM_FEED:
+      screen_.clear();
+      break;
+    case CURSOR_RIGHT:
+      screen_.cursorRight();
+      break;
+    case CURSOR_LEFT:
+      screen_.cursorLeft();
+      break;
+    default:
+      screen_.putGlyph(byte);
+  }
+}
+
+void Console::writeCharacters(std::string_view bytes) {
+  for (const char byte : bytes)
+    writeCharacter(static_cast<std::uint8_t>(byte));
+}
+
+// Spaces up to the next column 1, 9, 17, ...; always at least one.
+void Console::tab() {
+  do {
+    screen_.putGlyph(ScreenModel::BLANK);
+  } while (screen_.cursorColumn() % 8 != 1);
+}
+
+int Console::endProgram(ChannelCloser& channels, LineNumber line) {
+  screen_.rowEnd();
+  for (;;) {
+    try {
+      channels.closeAll();
+      break;
+    } catch (RunError& error) {
+      // The channel that failed is gone; report it and close the rest.
+      errorReport(*this, error.number(), line);
+      screen_.rowEnd();
+    }
+  }
+  tones_.stop();
+  screen_.showCursor(ScreenModel::CursorShape::Underline);
+  display_.refresh();
+  return 0;
+}
+
+int Console::stopOnBreak(ChannelCloser& channels, LineNumber line) {
+  screen_.rowEnd();
+  writeCharacters(BREAK_TEXT);
+  return endProgram(channels, line);
+}
+
+}  // namespace swapdoc

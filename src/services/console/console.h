@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "services/console/display.h"
+#include "services/console/keyboard.h"
+#include "services/console/screen_model.h"
+#include "services/console/tone_generator.h"
+#include "services/errors/program_line.h"
+
+namespace swapdoc {
+
+// Whatever holds the open channels; the end of the run closes them all.
+class ChannelCloser {
+ public:
+  virtual ~ChannelCloser() = default;
+  virtual void closeAll() = 0;
+};
+
+// The system's screen operations on the screen model, the beep and the end
+// of the run.
+class Console {
+ public:
+  Console(ScreenModel& screen, Display& display, ToneGenerator& tones, Keyboard& keyboard)
+      : screen_(screen), display_(display), tones_(tones), keyboard_(keyboard) {}
+
+  void clearScreen();
+  // The text rule: a text longer than the rest of the row starts on the next
+  // row unless the cursor is in column 1; then each byte by the character rule.
+  void printText(std::string_view text);
+  void printLine(std::string_view text);
+  // Raises 5 for a column off the screen.
+  void moveToColumn(int column);
+  // Waits for a sounding tone; a pending Ctrl+Break stops the run here.
+  void beep();
+  void refusalSound();
+
+  // The character rule, byte by byte, with no text rule first.
+  void writeCharacter(std::uint8_t byte);
+  void writeCharacters(std::string_view bytes);
+  void rowEnd() { screen_.rowEnd(); }
+
+  // The end of every run: a row end, every channel closed, the tone stopped,
+  // the cursor shown. A channel that fails to close is reported against
+  // `line` and the end goes on. Returns the exit code.
+  int endProgram(ChannelCloser& channels, LineNumber line);
+  // A break: a row end, "*Break*", then the end of the run.
+  int stopOnBreak(ChannelCloser& channels, LineNumber line);
+
+  ScreenModel& screen() { return screen_; }
+  Display& display() { return display_; }
+  Keyboard& keyboard() { return keyboard_; }
+
+ private:
+  void tab();
+
+  ScreenModel& screen_;
+  Display& display_;
+  ToneGenerator& tones_;
+  Keyboard& keyboard_;
+};
+
+}  // namespace swapdoc

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "services/console/key.h"
+
+namespace swapdoc {
+
+// The keyboard and the break key. Keys typed while the program is busy wait
+// in order for the next key wait.
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  // The next key; Key::breakKey() when Ctrl+Break is pressed during the wait
+  // or when no key can ever come.
+  virtual Key waitForKey() = 0;
+  // Reads and clears the break flag that Ctrl+Break sets at any moment.
+  virtual bool takeBreakFlag() = 0;
+};
+
+}  // namespace swapdoc

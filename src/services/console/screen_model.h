@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace swapdoc {
+
+class ScreenModel;
+
+// Told of the moments at which a row is finished with, for displays that
+// write rows out one by one instead of painting a grid.
+class ScreenObserver {
+ public:
+  virtual ~ScreenObserver() = default;
+  virtual void rowLeft(const ScreenModel& screen, int row) = 0;
+  virtual void aboutToClear(const ScreenModel& screen) = 0;
+};
+
+// The PC text screen as data: 25 rows of `width` cells, rows and columns
+// counted from 1. Rows 1 to 24 take text and scroll; row 25 stays blank.
+// Everything a user sees is decided here; displays only copy it.
+class ScreenModel {
+ public:
+  static constexpr int ROW_COUNT = 25;
+  static constexpr int TEXT_ROWS = 24;
+  static constexpr std::uint8_t BLANK = 32;
+  static constexpr std::uint8_t ATTRIBUTE = 7;  // light grey on black
+
+  struct Cell {
+    std::uint8_t code = BLANK;
+    std::uint8_t attribute = ATTRIBUTE;
+    friend bool operator==(const Cell&, const Cell&) = default;
+  };
+  enum class CursorShape { Underline, Block };
+
+  explicit ScreenModel(int width);
+
+  int width() const { return width_; }
+  const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
+  int cursorRow() const { return row_; }
+  int cursorColumn() const { return column_; }
+  bool cursorVisible() const { return cursorVisible_; }
+  CursorShape cursorShape() const { return cursorShape_; }
+
+  // How often rows 1 to 24 have scrolled since the start, and a number that
+  // changes whenever a row's content changes (it moves with the row when the
+  // rows scroll), so that a painter can tell what it need not paint again.
+  std::uint64_t scrollCount() const { return scrollCount_; }
+  std::uint64_t rowVersion(int row) const { return versions_[static_cast<std::size_t>(row - 1)]; }
+
+  // The codes of a row, trailing blanks removed.
+  std::string rowCodes(int row) const;
+  bool rowBlank(int row) const;
+
+  void clear();
+  // Column 1 of the next row; on row 24 the text area scrolls instead.
+  void rowEnd();
+  // The glyph at the cursor; past the last column a row end follows.
+  void putGlyph(std::uint8_t code);
+  void cursorRight();
+  void cursorLeft();
+  void placeCursor(int row, int column);
+  void setCell(int row, int column, std::uint8_t code);
+  void showCursor(CursorShape shape);
+  void hideCursor() { cursorVisible_ = false; }
+
+  void setObserver(ScreenObserver* observer) { observer_ = observer; }
+
+ private:
+  std::size_t index(int row, int column) const {
+    return static_cast<std::size_t>((row - 1) * width_ + (column - 1));
+  }
+  void touch(int row) { versions_[static_cast<std::size_t>(row - 1)] = ++lastVersion_; }
+  void scrollTextArea();
+
+  int width_;
+  std::vector<Cell> cells_;
+  int row_ = 1;
+  int column_ = 1;
+  bool cursorVisible_ = false;
+  CursorShape cursorShape_ = CursorShape::Underline;
+  std::uint64_t scrollCount_ = 0;
+  std::array<std::uint64_t, ROW_COUNT> versions_{};
+  std::uint64_t lastVersion_ = 0;
+  ScreenObserver* observer_ = nullptr;
+};
+
+}  // namespace swapdoc

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "services/files/channel_table.h"
+#include "services/text/text_value.h"
+
+namespace swapdoc {
+
+// The most bytes one line read holds.
+constexpr std::size_t LINE_LIMIT = 255;
+
+// True when no text is left on an input disk channel, also when the next byte
+// is the end mark. Raises 52 for a channel not open, 5 for a device and 54
+// for an output channel.
+bool atEndOfFile(ChannelTable& channels, int number);
+
+// One line: up to a CR (which, with an LF after it, is consumed), at most
+// LINE_LIMIT bytes, zero bytes dropped, LFs kept. Raises 62 at the end or on
+// an output channel, 52 for a channel not open.
+TextValue readLine(ChannelTable& channels, int number);
+
+// Exactly `count` bytes, unchanged; the end mark for every byte taken at the
+// end. Raises 62 on an output channel, 52 for a channel not open.
+TextValue readBytes(ChannelTable& channels, int number, int count);
+
+// The bytes unchanged; writeLine adds CR LF on a disk, CR on a device.
+// Raise 52 for a channel not open, 54 for an input channel.
+void writeText(ChannelTable& channels, int number, std::string_view text);
+void writeLine(ChannelTable& channels, int number, std::string_view text);
+
+}  // namespace swapdoc

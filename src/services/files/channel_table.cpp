@@ -1,0 +1,150 @@
+#include "services/files/channel_table.h"
+
+#include <algorithm>
+
+#include "services/errors/run_error.h"
+
+namespace swapdoc {
+
+namespace {
+
+bool unavailable(Device device) {
+  // This machine has no cassette, no serial ports and no printer ports.
+  return device != Device::Disk && device != Device::Keyboard && device != Device::Screen;
+}
+
+bool supports(Device device, ChannelMode mode) {
+  switch (device) {
+    case Device::Keyboard:
+      return mode == ChannelMode::Input;
+    case Device::Screen:
+      return mode == ChannelMode::Output;
+    default:
+      return true;
+  }
+}
+
+// A file whose last write has already failed: that failure is the one to
+// report.
+void closeQuietly(HostFile& file) {
+  try {
+    file.close();
+  } catch (const RunError&) {
+  }
+}
+
+}  // namespace
+
+ChannelTable::~ChannelTable() {
+  while (!channels_.empty()) {
+    try {
+      close(channels_.begin());
+    } catch (const RunError&) {
+      // Nothing is left to report to; the channel is gone either way.
+    }
+  }
+}
+
+void ChannelTable::checkOpenable(int number, ChannelMode mode, const FileSpec& spec) {
+  if (number < 1 || number > HIGHEST_CHANNEL) raiseError(errors::BAD_FILE_NUMBER);
+  if (find(number) != nullptr) raiseError(errors::FILE_ALREADY_OPEN);
+  if (unavailable(spec.device)) raiseError(errors::DEVICE_UNAVAILABLE);
+  if (!supports(spec.device, mode)) raiseError(errors::BAD_FILE_MODE);
+}
+
+Channel& ChannelTable::makeChannel(int number, ChannelMode mode, const FileSpec& spec) {
+  store_.takeChannelRecord();
+  auto channel = std::make_unique<Channel>();
+  channel->number = number;
+  channel->mode = mode;
+  channel->device = spec.device;
+  channel->drive = spec.drive;
+  channel->nameField = spec.nameField;
+  // Until the open succeeds the channel counts as not open.
+  channel->dead = true;
+  channels_.insert(channels_.begin(), std::move(channel));
+  return *channels_.front();
+}
+
+void ChannelTable::openForInput(int number, std::string_view name) {
+  const FileSpec spec = parseFileName(name);
+  checkOpenable(number, ChannelMode::Input, spec);
+  Channel& channel = makeChannel(number, ChannelMode::Input, spec);
+  if (channel.isDisk()) {
+    channel.file = disk_.openExisting(DiskFileName{spec.drive, spec.nameField});
+    channel.identity = channel.file->identity();
+    channel.readRecord();
+  }
+  channel.dead = false;
+}
+
+void ChannelTable::openForOutput(int number, std::string_view name) {
+  const FileSpec spec = parseFileName(name);
+  checkOpenable(number, ChannelMode::Output, spec);
+  Channel& channel = makeChannel(number, ChannelMode::Output, spec);
+  if (channel.isDisk()) {
+    channel.file =
+        disk_.create(DiskFileName{spec.drive, spec.nameField}, diskFilesHeldBesides(channel));
+    channel.identity = channel.file->identity();
+  }
+  channel.dead = false;
+}
+
+std::vector<FileIdentity> ChannelTable::diskFilesHeldBesides(const Channel& channel) const {
+  std::vector<FileIdentity> held;
+  for (const auto& other : channels_) {
+    if (other.get() != &channel && !other->dead && other->isDisk()) held.push_back(other->identity);
+  }
+  return held;
+}
+
+ChannelTable::Position ChannelTable::locate(int number) {
+  auto at = channels_.begin();
+  while (at != channels_.end()) {
+    if ((*at)->number != number) {
+      ++at;
+    } else if ((*at)->dead) {
+      at = channels_.erase(at);
+      store_.giveChannelRecord();
+    } else {
+      break;
+    }
+  }
+  return at;
+}
+
+Channel* ChannelTable::find(int number) {
+  const Position at = locate(number);
+  return at == channels_.end() ? nullptr : at->get();
+}
+
+void ChannelTable::closeChannel(int number) {
+  const Position at = locate(number);
+  if (at != channels_.end()) close(at);
+}
+
+void ChannelTable::closeAll() {
+  while (!channels_.empty())
+    close(channels_.begin());
+}
+
+// An output file gets its end mark and its last record, written whole. The
+// channel leaves the list even when that write fails.
+void ChannelTable::close(Position at) {
+  std::unique_ptr<Channel> channel = std::move(*at);
+  channels_.erase(at);
+  store_.giveChannelRecord();
+  if (channel->dead || channel->file == nullptr) return;
+  if (channel->mode == ChannelMode::Output) {
+    try {
+      channel->writeByte(EOF_MARK);
+      channel->writeRecord();
+    } catch (const RunError&) {
+      if (!channel->dead) closeQuietly(*channel->file);
+      throw;
+    }
+  }
+  channel->file->close();
+}
+
+}  // namespace swapdoc

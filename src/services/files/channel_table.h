@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "services/console/console.h"
+#include "services/files/channel.h"
+#include "services/files/disk.h"
+#include "services/text/text_store.h"
+
+namespace swapdoc {
+
+// The numbered channels, the most recently opened first.
+class ChannelTable : public ChannelCloser {
+ public:
+  static constexpr int HIGHEST_CHANNEL = 127;
+
+  ChannelTable(TextStore& store, Disk& disk, Console& console)
+      : store_(store), disk_(disk), console_(console) {}
+  ChannelTable(const ChannelTable&) = delete;
+  ChannelTable& operator=(const ChannelTable&) = delete;
+  // Whatever way the run ends, every output file gets its end mark.
+  ~ChannelTable() override;
+
+  void openForInput(int number, std::string_view name);
+  void openForOutput(int number, std::string_view name);
+  // Closing a channel that is not open does nothing.
+  void closeChannel(int number);
+  void closeAll() override;
+
+  // The open channel of that number, or null. Dead channels met on the way
+  // are discarded.
+  Channel* find(int number);
+
+  Console& console() { return console_; }
+  Disk& disk() { return disk_; }
+  TextStore& store() { return store_; }
+
+ private:
+  Channel& makeChannel(int number, ChannelMode mode, const FileSpec& spec);
+  void checkOpenable(int number, ChannelMode mode, const FileSpec& spec);
+  std::vector<FileIdentity> diskFilesHeldBesides(const Channel& channel) const;
+  using Position = std::vector<std::unique_ptr<Channel>>::iterator;
+  Position locate(int number);
+  void close(Position at);
+
+  TextStore& store_;
+  Disk& disk_;
+  Console& console_;
+  std::vector<std::unique_ptr<Channel>> channels_;
+};
+
+}  // namespace swapdoc

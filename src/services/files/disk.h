@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "services/files/file_name.h"
+
+namespace swapdoc {
+
+// Two names that the host takes for one file have the same identity.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+struct DiskFileName {
+  int drive = CURRENT_DRIVE;
+  NameField field{};
+};
+
+// One open file of the host. Failures raise the system's numbers.
+class HostFile {
+ public:
+  virtual ~HostFile() = default;
+  // The next bytes of the file, as many as `into` holds; fewer only where the
+  // data ends. A disk fault raises 72.
+  virtual std::size_t read(std::span<std::uint8_t> into) = 0;
+  // Appends whole records. A full disk raises 61 and leaves the file closed
+  // with every whole record that fitted; other failures raise 57, 70 or 72.
+  virtual void write(std::span<const std::uint8_t> records) = 0;
+  // Everything written reaches the file, which is then closed; raises as
+  // write does, and is closed whatever happens.
+  virtual void close() = 0;
+  virtual FileIdentity identity() const = 0;
+};
+
+// The disk drives of the host.
+class Disk {
+ public:
+  virtual ~Disk() = default;
+  // An existing file: 53 when there is none (or it is no file), 71 for a
+  // drive without a disk, 72 for a fault.
+  virtual std::unique_ptr<HostFile> openExisting(const DiskFileName& name) = 0;
+  // A new empty file of that name, replacing one that exists; 55 when the
+  // file is one of `held` (open on another channel), which is left untouched;
+  // 67 when it cannot be created, 70 write protection, 71 no disk.
+  virtual std::unique_ptr<HostFile> create(const DiskFileName& name,
+                                           const std::vector<FileIdentity>& held) = 0;
+  // The name fields of the files on a drive that can be opened by typing
+  // their names; 71 for a drive without a disk.
+  virtual std::vector<NameField> list(int drive) = 0;
+};
+
+}  // namespace swapdoc

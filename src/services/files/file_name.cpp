@@ -1,0 +1,96 @@
+#include "services/files/file_name.h"
+
+#include <utility>
+
+#include "services/errors/run_error.h"
+
+namespace swapdoc {
+
+namespace {
+
+constexpr std::size_t COM_OPTIONS_LIMIT = 64;
+constexpr std::uint8_t SPACE = ' ';
+constexpr std::uint8_t DOT = '.';
+// There are no directories: a slash would reach outside the drive's own.
+constexpr std::uint8_t SLASH = '/';
+
+constexpr std::pair<std::string_view, Device> DEVICE_NAMES[] = {
+    {"KYBD", Device::Keyboard}, {"SCRN", Device::Screen},   {"CAS1", Device::Cassette},
+    {"COM1", Device::Com1},     {"COM2", Device::Com2},     {"LPT1", Device::Printer1},
+    {"LPT2", Device::Printer2}, {"LPT3", Device::Printer3},
+};
+
+[[noreturn]] void badName() {
+  raiseError(errors::BAD_FILE_NUMBER);
+}
+
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+void readDevicePart(std::string_view part, FileSpec& spec) {
+  if (part.empty()) badName();
+  if (part.size() == 1) {
+    const char letter = upper(part[0]);
+    if (letter == '@') {
+      spec.drive = CURRENT_DRIVE;
+    } else if (letter >= 'A' && letter <= 'Y') {
+      spec.drive = letter - 'A' + 1;
+    } else {
+      badName();
+    }
+    return;
+  }
+  for (const auto& [deviceName, device] : DEVICE_NAMES) {
+    if (sameIgnoringCase(part, deviceName)) {
+      spec.device = device;
+      return;
+    }
+  }
+  badName();
+}
+
+NameField readNamePart(std::string_view part) {
+  NameField field;
+  field.fill(SPACE);
+  std::size_t position = 0;
+  for (const char c : part) {
+    if (position == field.size()) break;
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < SPACE || byte == SLASH) badName();
+    if (byte == DOT) {
+      if (position == 0 || position > NAME_LENGTH) badName();
+      position = NAME_LENGTH;  // at position 8 the dot is ignored
+      continue;
+    }
+    field[position++] = byte;
+  }
+  return field;
+}
+
+}  // namespace
+
+FileSpec parseFileName(std::string_view name) {
+  FileSpec spec;
+  std::string_view filePart = name;
+  if (const std::size_t colon = name.find(':'); colon != std::string_view::npos) {
+    readDevicePart(name.substr(0, colon), spec);
+    filePart = name.substr(colon + 1);
+    if (spec.device == Device::Com1 || spec.device == Device::Com2) {
+      if (filePart.size() > COM_OPTIONS_LIMIT) raiseError(errors::BAD_FILE_NAME);
+      return spec;
+    }
+  }
+  spec.nameField = readNamePart(filePart);
+  return spec;
+}
+
+}  // namespace swapdoc

@@ -1,0 +1,171 @@
+#include "services/text/text_value.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "services/errors/run_error.h"
+
+namespace swapdoc {
+
+namespace {
+
+std::string_view withinLimit(std::string_view bytes) {
+  if (bytes.size() > TextValue::MAX_LENGTH) raiseError(errors::ILLEGAL_FUNCTION_CALL);
+  return bytes;
+}
+
+std::size_t countArgument(int n) {
+  if (n < 0) raiseError(errors::ILLEGAL_FUNCTION_CALL);
+  return static_cast<std::size_t>(n);
+}
+
+}  // namespace
+
+TextValue::TextValue(TextStore& store) : TextValue(store, std::string_view{}) {}
+
+TextValue::TextValue(TextStore& store, std::string_view bytes)
+    : store_(&store), bytes_(withinLimit(bytes)), charge_(TextStore::chargeFor(bytes.size())) {
+  store_->take(charge_);
+}
+
+TextValue::TextValue(const TextValue& other) : TextValue(*other.store_, other.bytes_) {}
+
+TextValue::TextValue(TextValue&& other) noexcept
+    : store_(other.store_), bytes_(std::move(other.bytes_)), charge_(other.charge_) {
+  other.bytes_.clear();
+  other.charge_ = 0;
+}
+
+TextValue& TextValue::operator=(const TextValue& other) {
+  if (this != &other) {
+    TextValue copy(other);  // the copy exists beside the old value
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+TextValue& TextValue::operator=(TextValue&& other) noexcept {
+  if (this != &other) {
+    store_->give(charge_);
+    store_ = other.store_;
+    bytes_ = std::move(other.bytes_);
+    charge_ = other.charge_;
+    other.bytes_.clear();
+    other.charge_ = 0;
+  }
+  return *this;
+}
+
+TextValue::~TextValue() {
+  store_->give(charge_);
+}
+
+TextValue TextValue::fromCode(TextStore& store, int code) {
+  if (code < 0 || code > 255) raiseError(errors::ILLEGAL_FUNCTION_CALL);
+  const char byte = static_cast<char>(code);
+  return TextValue(store, std::string_view(&byte, 1));
+}
+
+std::uint8_t TextValue::firstCode() const {
+  if (bytes_.empty()) raiseError(errors::ILLEGAL_FUNCTION_CALL);
+  return codeAt(1);
+}
+
+TextValue TextValue::left(int n) const {
+  return TextValue(*store_, std::string_view(bytes_).substr(0, countArgument(n)));
+}
+
+TextValue TextValue::right(int n) const {
+  const std::size_t count = std::min(countArgument(n), bytes_.size());
+  return TextValue(*store_, std::string_view(bytes_).substr(bytes_.size() - count));
+}
+
+TextValue TextValue::mid(int p, int n) const {
+  if (p < 1) raiseError(errors::ILLEGAL_FUNCTION_CALL);
+  const std::size_t count = countArgument(n);
+  const auto start = static_cast<std::size_t>(p - 1);
+  if (start >= bytes_.size()) return TextValue(*store_);
+  return TextValue(*store_, std::string_view(bytes_).substr(start, count));
+}
+
+std::size_t TextValue::find(std::string_view text) const {
+  if (text.empty()) return 0;
+  const std::size_t at = bytes_.find(text);
+  return at == std::string::npos ? 0 : at + 1;
+}
+
+void TextValue::overwrite(int p, std::string_view source, int n) {
+  if (p < 1 || static_cast<std::size_t>(p) > bytes_.size() || n < 0) {
+    raiseError(errors::ILLEGAL_FUNCTION_CALL);
+  }
+  const auto start = static_cast<std::size_t>(p - 1);
+  const std::size_t count =
+      std::min({static_cast<std::size_t>(n), bytes_.size() - start, source.size()});
+  bytes_.replace(start, count, source.substr(0, count));
+}
+
+void TextValue::recharge(std::size_t newLength) {
+  if (newLength > MAX_LENGTH) raiseError(errors::ILLEGAL_FUNCTION_CALL);
+  const std::size_t newCharge = TextStore::chargeFor(newLength);
+  store_->regrow(charge_, newCharge);
+  charge_ = newCharge;
+}
+
+void TextValue::append(std::uint8_t byte) {
+  recharge(bytes_.size() + 1);
+  bytes_.push_back(static_cast<char>(byte));
+}
+
+void TextValue::append(std::string_view tail) {
+  recharge(bytes_.size() + tail.size());
+  bytes_.append(tail);
+}
+
+void TextValue::settleCharge(std::size_t newCharge) {
+  if (newCharge > charge_) {
+    store_->take(newCharge - charge_);
+  } else {
+    store_->give(charge_ - newCharge);
+  }
+  charge_ = newCharge;
+}
+
+void TextValue::removeAt(std::size_t position) {
+  bytes_.erase(position - 1, 1);
+  settleCharge(TextStore::chargeFor(bytes_.size()));
+}
+
+void TextValue::clear() {
+  settleCharge(TextStore::chargeFor(0));
+  bytes_.clear();
+}
+
+TextValue::TextValue(TextStore& store, std::string&& bytes, Adopted)
+    : store_(&store), charge_(TextStore::chargeFor(bytes.size())) {
+  if (bytes.size() > MAX_LENGTH) raiseError(errors::ILLEGAL_FUNCTION_CALL);
+  store_->take(charge_);
+  bytes_ = std::move(bytes);
+}
+
+TextValue TextValue::adopt(TextStore& store, std::string&& bytes) {
+  return TextValue(store, std::move(bytes), Adopted{});
+}
+
+std::strong_ordering operator<=>(const TextValue& a, const TextValue& b) {
+  const std::size_t common = std::min(a.length(), b.length());
+  for (std::size_t i = 1; i <= common; ++i) {
+    if (a.codeAt(i) != b.codeAt(i)) return a.codeAt(i) <=> b.codeAt(i);
+  }
+  return a.length() <=> b.length();
+}
+
+TextValue operator+(const TextValue& a, const TextValue& b) {
+  if (a.length() + b.length() > TextValue::MAX_LENGTH) raiseError(errors::ILLEGAL_FUNCTION_CALL);
+  a.store().requireRoom(TextStore::chargeFor(a.length() + b.length()));
+  std::string joined;
+  joined.reserve(a.length() + b.length());
+  joined.append(a.bytes()).append(b.bytes());
+  return TextValue::adopt(a.store(), std::move(joined));
+}
+
+}  // namespace swapdoc
