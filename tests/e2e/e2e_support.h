@@ -1,0 +1,32 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/fake_host.h"
+#include "tmux_pane.h"
+
+namespace swapdoc::testing {
+
+// A run of the real binary in a tmux pane, in a directory of its own.
+class TerminalRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  }
+  // Starts swapdoc, or a bash command around it with $SWAPDOC naming it.
+  TmuxPane& start(int width = 80, int height = 25, const std::string& command = "$SWAPDOC") {
+    pane_.emplace(width, height, drive.path(),
+                  "SWAPDOC=" + shellQuoted(swapdocBinary()) + "; " + command);
+    return *pane_;
+  }
+  TmuxPane& pane() { return *pane_; }
+
+  TemporaryDirectory drive;
+
+ private:
+  std::optional<TmuxPane> pane_;
+};
+
+}  // namespace swapdoc::testing

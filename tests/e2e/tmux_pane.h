@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace swapdoc::testing {
+
+// The swapdoc binary under test.
+std::string swapdocBinary();
+bool tmuxAvailable();
+// A text made safe to stand in a shell command.
+std::string shellQuoted(std::string_view text);
+// Runs a shell command; its exit status.
+int runShell(const std::string& command);
+
+// A program running in a tmux pane of a given size, on a tmux server of its
+// own. The pane stays when the program has ended, so that its exit status and
+// its last screen can be read.
+class TmuxPane {
+ public:
+  TmuxPane(int width, int height, const std::filesystem::path& directory,
+           const std::string& command);
+  ~TmuxPane();
+  TmuxPane(const TmuxPane&) = delete;
+  TmuxPane& operator=(const TmuxPane&) = delete;
+
+  // Literal text, each character a key.
+  void type(std::string_view text);
+  // Keys by tmux's names: Enter, Escape, Left, C-c, C-End, NPage, ...
+  void press(std::string_view keys);
+
+  // The pane's rows, trailing blanks removed.
+  std::vector<std::string> screen();
+  std::string row(int row);
+  // The cursor as (row, column), counted from 1.
+  std::pair<int, int> cursor();
+
+  // Waits until the screen satisfies `ready`; false after the timeout.
+  bool waitFor(const std::function<bool(const std::vector<std::string>&)>& ready,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool waitForText(std::string_view text,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // The program's exit status, once it has ended.
+  std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // The process in the pane.
+  std::optional<int> pid();
+  void resize(int width, int height);
+
+  // Everything of the screen, for a failure message.
+  std::string dump();
+
+ private:
+  std::string tmux(const std::string& arguments);
+  std::string capture(const std::string& arguments);
+
+  std::filesystem::path socket_;
+  std::filesystem::path config_;
+  std::filesystem::path scratch_;
+};
+
+}  // namespace swapdoc::testing
