@@ -91,7 +91,7 @@ std::string TmuxPane::capture(const std::string& arguments) {
 }
 
 void TmuxPane::type(std::string_view text) {
-  tmux("send-keys -t 0 -l " + shellQuoted(text));
+  tmux("send-keys -t 0 -l -- " + shellQuoted(text));
 }
 
 void TmuxPane::press(std::string_view keys) {
@@ -147,12 +147,9 @@ bool TmuxPane::waitForText(std::string_view text, std::chrono::milliseconds time
 std::optional<int> TmuxPane::waitForExit(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    std::istringstream text(
-        capture("display-message -p -t 0 '#{pane_dead} #{pane_dead_status} #{pane_dead_signal}'"));
-    int dead = 0;
+    std::istringstream text(readWhole(scratch_ / "status"));
     int status = -1;
-    text >> dead >> status;
-    if (dead == 1) return status;
+    if (text >> status) return status;
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
