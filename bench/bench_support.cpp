@@ -1,7 +1,10 @@
 #include "bench_support.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace swapdoc::bench {
@@ -18,6 +21,37 @@ std::string megabytesPerSecond(std::uint64_t bytes, double seconds) {
   char text[64];
   std::snprintf(text, sizeof text, "%.0f MB/s", static_cast<double>(bytes) / 1e6 / seconds);
   return text;
+}
+
+ScratchDirectory::ScratchDirectory() {
+  std::random_device random;
+  path_ = (std::filesystem::temp_directory_path() / ("swapdoc-bench-" + std::to_string(random())))
+              .string();
+  std::filesystem::create_directories(path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+double catSeconds(const std::string& from, const std::string& to) {
+  const Stopwatch watch;
+  const std::string command = "cat '" + from + "' > '" + to + "'";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "cat failed\n");
+  return watch.seconds();
+}
+
+void writeRepeated(const std::string& path, const std::string& piece, std::uint64_t bytes) {
+  std::ofstream out(path, std::ios::binary);
+  std::string block;
+  while (block.size() < (1u << 20))
+    block += piece;
+  for (std::uint64_t written = 0; written < bytes;) {
+    const std::uint64_t count = std::min<std::uint64_t>(block.size(), bytes - written);
+    out.write(block.data(), static_cast<std::streamsize>(count));
+    written += count;
+  }
 }
 
 }  // namespace swapdoc::bench

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -22,5 +23,33 @@ class Stopwatch {
 long peakResidentKib();
 
 std::string megabytesPerSecond(std::uint64_t bytes, double seconds);
+
+// A directory of the benchmark's own, removed at the end.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// The best of a few runs of a piece of work that returns its seconds: the
+// machine's other load only ever adds time.
+template <typename Work>
+double bestOf(int runs, Work work) {
+  double best = work();
+  for (int run = 1; run < runs; ++run)
+    best = std::min(best, work());
+  return best;
+}
+
+// Seconds that `cat` takes to copy a file, for comparison.
+double catSeconds(const std::string& from, const std::string& to);
+
+// Writes `bytes` bytes made by `piece` over and over.
+void writeRepeated(const std::string& path, const std::string& piece, std::uint64_t bytes);
 
 }  // namespace swapdoc::bench

@@ -47,9 +47,9 @@ int main() {
       std::fprintf(stderr, "swapdoc: internal error: %s\n", error.what());
       status = INTERNAL_ERROR_STATUS;
     }
-    session->ending();
+    // The last frame is painted from the program's screen, so before it goes.
+    session->finish();
   }
-  session->finish();
   session.reset();
   if (stopSignal != 0) swapdoc::host::signals::endBySignal(stopSignal);
   return status;

@@ -39,23 +39,6 @@ bool tmuxAvailable() {
   return runShell("command -v tmux >/dev/null 2>&1") == 0;
 }
 
-std::string shellQuoted(std::string_view text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-int runShell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return status < 0 ? status : (status >> 8) & 0xff;
-}
-
 TmuxPane::TmuxPane(int width, int height, const std::filesystem::path& directory,
                    const std::string& command)
     : scratch_(uniqueScratch()) {

@@ -9,15 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/shell.h"
+
 namespace swapdoc::testing {
 
 // The swapdoc binary under test.
 std::string swapdocBinary();
 bool tmuxAvailable();
-// A text made safe to stand in a shell command.
-std::string shellQuoted(std::string_view text);
-// Runs a shell command; its exit status.
-int runShell(const std::string& command);
 
 // A program running in a tmux pane of a given size, on a tmux server of its
 // own. The pane stays when the program has ended, so that its exit status and

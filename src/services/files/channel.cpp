@@ -8,13 +8,13 @@
 namespace swapdoc {
 
 void Channel::readRecord() {
-  const std::size_t got = file->read(std::span(buffer));
+  const std::size_t got = file->read(record());
   ++recordNumber;
   if (got == 0) {
     exhaust();
     return;
   }
-  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), 0);
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.begin() + RECORD_SIZE, 0);
   validCount = static_cast<int>(RECORD_SIZE);
   unreadCount = static_cast<int>(RECORD_SIZE);
 }
@@ -22,7 +22,7 @@ void Channel::readRecord() {
 void Channel::writeRecord() {
   validCount = 0;
   try {
-    file->write(std::span<const std::uint8_t>(buffer));
+    file->write(record());
   } catch (const RunError& error) {
     if (error.number() == errors::DISK_FULL) dead = true;
     throw;

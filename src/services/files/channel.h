@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "services/files/disk.h"
 #include "services/files/file_name.h"
@@ -11,6 +12,7 @@
 namespace swapdoc {
 
 constexpr std::size_t RECORD_SIZE = 128;
+constexpr std::size_t SCAN_SLACK = 16;
 constexpr std::uint8_t EOF_MARK = 26;
 
 enum class ChannelMode : std::uint8_t { Input, Output };
@@ -24,7 +26,9 @@ struct Channel {
   NameField nameField{};
   // All zero when the channel is made and never cleared afterwards: the
   // bytes after an output file's end mark are what stood there before.
-  std::array<std::uint8_t, RECORD_SIZE> buffer{};
+  // The bytes past the record are no part of it: they let a scan read
+  // sixteen bytes at a time without a separate tail.
+  std::array<std::uint8_t, RECORD_SIZE + SCAN_SLACK> buffer{};
   // Input: 128 while text remains in the buffer, 0 once it is exhausted.
   // Output: bytes added since the last record was written.
   int validCount = 0;
@@ -50,6 +54,8 @@ struct Channel {
   // Writes the whole buffer as the next record. A full disk ends the
   // channel (dead) and raises 61.
   void writeRecord();
+  // The record's bytes.
+  std::span<std::uint8_t, RECORD_SIZE> record() { return std::span(buffer).first<RECORD_SIZE>(); }
 
   // Taking a byte of text: false at the end, which delivers the end mark.
   // The first end mark exhausts the text; nothing after it is ever read.

@@ -1,11 +1,13 @@
 #include "services/files/channel_io.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
 #include "services/console/break_stop.h"
 #include "services/errors/run_error.h"
+#include "services/files/plain_run.h"
 
 namespace swapdoc {
 
@@ -49,9 +51,25 @@ void takeLineFeedAfterCr(Channel& channel) {
   if (channel.takeByte(next) && next != LF) channel.putBack();
 }
 
+// The bytes before the next special one in the buffered record, added to
+// the line as the byte rules would add them one at a time.
+void takePlainRun(Channel& channel, std::string& line) {
+  const auto unread = static_cast<std::size_t>(channel.unreadCount);
+  const std::uint8_t* next = channel.buffer.data() + (RECORD_SIZE - unread);
+  const std::size_t run = plainRunLength(next, std::min(unread, LINE_LIMIT - line.size()));
+  line.append(reinterpret_cast<const char*>(next), run);
+  channel.unreadCount -= static_cast<int>(run);
+}
+
 void writeBytes(ChannelTable& channels, Channel& channel, std::string_view bytes) {
   if (!channel.isDisk()) {
     channels.console().printText(bytes);
+    return;
+  }
+  if (bytes.size() <= RECORD_SIZE - static_cast<std::size_t>(channel.validCount)) {
+    // The usual case: the bytes fit the record as it stands.
+    std::memcpy(channel.buffer.data() + channel.validCount, bytes.data(), bytes.size());
+    channel.validCount += static_cast<int>(bytes.size());
     return;
   }
   // Byte by byte as writeByte does, a run at a time: a record is written
@@ -88,48 +106,78 @@ bool atEndOfFile(ChannelTable& channels, int number) {
   }
 }
 
-TextValue readLine(ChannelTable& channels, int number) {
+void readLine(ChannelTable& channels, int number, TextValue& into) {
   Channel& channel = readableChannel(channels, number);
   std::uint8_t byte = 0;
   if (!takeByte(channels, channel, byte)) raiseError(errors::INPUT_PAST_END);
-  std::string line;
-  bool afterLineFeed = false;
-  for (;;) {
-    if (afterLineFeed) {
-      // After an LF every byte but a further LF or a zero is text, a CR too.
-      afterLineFeed = byte == LF;
-      if (byte != ZERO) line.push_back(static_cast<char>(byte));
-    } else if (byte == CR) {
-      if (channel.isDisk()) takeLineFeedAfterCr(channel);
-      break;
-    } else if (byte == LF) {
-      line.push_back(static_cast<char>(byte));
-      afterLineFeed = true;
-    } else if (byte != ZERO) {
-      line.push_back(static_cast<char>(byte));
+  into.rebuild([&](std::string& line) {
+    bool afterLineFeed = false;
+    for (;;) {
+      if (afterLineFeed) {
+        // After an LF every byte but a further LF or a zero is text, a CR too.
+        afterLineFeed = byte == LF;
+        if (byte != ZERO) line.push_back(static_cast<char>(byte));
+      } else if (byte == CR) {
+        if (channel.isDisk()) takeLineFeedAfterCr(channel);
+        return;
+      } else if (byte == LF) {
+        line.push_back(static_cast<char>(byte));
+        afterLineFeed = true;
+      } else if (byte != ZERO) {
+        line.push_back(static_cast<char>(byte));
+      }
+      if (line.size() == LINE_LIMIT) return;
+      if (!afterLineFeed && channel.isDisk() && channel.unreadCount > 0) {
+        takePlainRun(channel, line);
+        if (line.size() == LINE_LIMIT) return;
+      }
+      if (!takeByte(channels, channel, byte)) return;
     }
-    if (line.size() == LINE_LIMIT) break;
-    if (!takeByte(channels, channel, byte)) break;
-  }
-  return TextValue::adopt(channels.store(), std::move(line));
+  });
 }
 
-TextValue readBytes(ChannelTable& channels, int number, int count) {
+TextValue readLine(ChannelTable& channels, int number) {
+  TextValue line(channels.store());
+  readLine(channels, number, line);
+  return line;
+}
+
+void readBytes(ChannelTable& channels, int number, int count, TextValue& into) {
   Channel& channel = readableChannel(channels, number);
   if (count < 0 || static_cast<std::size_t>(count) > TextValue::MAX_LENGTH) {
     raiseError(errors::ILLEGAL_FUNCTION_CALL);
   }
-  std::string bytes(static_cast<std::size_t>(count), '\0');
-  for (char& slot : bytes) {
-    std::uint8_t byte = 0;
-    takeByte(channels, channel, byte);
-    slot = static_cast<char>(byte);
-  }
-  return TextValue::adopt(channels.store(), std::move(bytes));
+  into.rebuild([&](std::string& bytes) {
+    for (int i = 0; i < count; ++i) {
+      std::uint8_t byte = 0;
+      takeByte(channels, channel, byte);
+      bytes.push_back(static_cast<char>(byte));
+    }
+  });
+}
+
+TextValue readBytes(ChannelTable& channels, int number, int count) {
+  TextValue bytes(channels.store());
+  readBytes(channels, number, count, bytes);
+  return bytes;
 }
 
 void writeText(ChannelTable& channels, int number, std::string_view text) {
   writeBytes(channels, writableChannel(channels, number), text);
+}
+
+void writeText(ChannelTable& channels, int number, std::initializer_list<std::string_view> pieces) {
+  Channel& channel = writableChannel(channels, number);
+  if (channel.isDisk()) {
+    for (const std::string_view piece : pieces)
+      writeBytes(channels, channel, piece);
+    return;
+  }
+  // On the screen the text rule sees the whole text.
+  std::string joined;
+  for (const std::string_view piece : pieces)
+    joined += piece;
+  writeBytes(channels, channel, joined);
 }
 
 void writeLine(ChannelTable& channels, int number, std::string_view text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 
 #include "services/files/channel_table.h"
@@ -20,14 +21,19 @@ bool atEndOfFile(ChannelTable& channels, int number);
 // LINE_LIMIT bytes, zero bytes dropped, LFs kept. Raises 62 at the end or on
 // an output channel, 52 for a channel not open.
 TextValue readLine(ChannelTable& channels, int number);
+// The same, the line taking the place of `into`'s old value.
+void readLine(ChannelTable& channels, int number, TextValue& into);
 
 // Exactly `count` bytes, unchanged; the end mark for every byte taken at the
 // end. Raises 62 on an output channel, 52 for a channel not open.
 TextValue readBytes(ChannelTable& channels, int number, int count);
+void readBytes(ChannelTable& channels, int number, int count, TextValue& into);
 
 // The bytes unchanged; writeLine adds CR LF on a disk, CR on a device.
 // Raise 52 for a channel not open, 54 for an input channel.
 void writeText(ChannelTable& channels, int number, std::string_view text);
 void writeLine(ChannelTable& channels, int number, std::string_view text);
+// The join of the pieces, written as one text.
+void writeText(ChannelTable& channels, int number, std::initializer_list<std::string_view> pieces);
 
 }  // namespace swapdoc

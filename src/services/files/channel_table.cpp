@@ -76,6 +76,7 @@ void ChannelTable::openForInput(int number, std::string_view name) {
     channel.readRecord();
   }
   channel.dead = false;
+  open_[static_cast<std::size_t>(number)] = &channel;
 }
 
 void ChannelTable::openForOutput(int number, std::string_view name) {
@@ -88,6 +89,7 @@ void ChannelTable::openForOutput(int number, std::string_view name) {
     channel.identity = channel.file->identity();
   }
   channel.dead = false;
+  open_[static_cast<std::size_t>(number)] = &channel;
 }
 
 std::vector<FileIdentity> ChannelTable::diskFilesHeldBesides(const Channel& channel) const {
@@ -104,6 +106,7 @@ ChannelTable::Position ChannelTable::locate(int number) {
     if ((*at)->number != number) {
       ++at;
     } else if ((*at)->dead) {
+      forget(**at);
       at = channels_.erase(at);
       store_.giveChannelRecord();
     } else {
@@ -113,9 +116,14 @@ ChannelTable::Position ChannelTable::locate(int number) {
   return at;
 }
 
-Channel* ChannelTable::find(int number) {
+Channel* ChannelTable::search(int number) {
   const Position at = locate(number);
   return at == channels_.end() ? nullptr : at->get();
+}
+
+void ChannelTable::forget(const Channel& channel) {
+  auto& entry = open_[static_cast<std::size_t>(channel.number)];
+  if (entry == &channel) entry = nullptr;
 }
 
 void ChannelTable::closeChannel(int number) {
@@ -132,6 +140,7 @@ void ChannelTable::closeAll() {
 // channel leaves the list even when that write fails.
 void ChannelTable::close(Position at) {
   std::unique_ptr<Channel> channel = std::move(*at);
+  forget(*channel);
   channels_.erase(at);
   store_.giveChannelRecord();
   if (channel->dead || channel->file == nullptr) return;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +33,13 @@ class ChannelTable : public ChannelCloser {
 
   // The open channel of that number, or null. Dead channels met on the way
   // are discarded.
-  Channel* find(int number);
+  Channel* find(int number) {
+    if (number >= 1 && number <= HIGHEST_CHANNEL) {
+      Channel* channel = open_[static_cast<std::size_t>(number)];
+      if (channel != nullptr && !channel->dead) return channel;
+    }
+    return search(number);
+  }
 
   Console& console() { return console_; }
   Disk& disk() { return disk_; }
@@ -43,12 +51,17 @@ class ChannelTable : public ChannelCloser {
   std::vector<FileIdentity> diskFilesHeldBesides(const Channel& channel) const;
   using Position = std::vector<std::unique_ptr<Channel>>::iterator;
   Position locate(int number);
+  Channel* search(int number);
+  void forget(const Channel& channel);
   void close(Position at);
 
   TextStore& store_;
   Disk& disk_;
   Console& console_;
   std::vector<std::unique_ptr<Channel>> channels_;
+  // The open channel of each number, so that the list is walked only when a
+  // channel is opened, closed or has died.
+  std::array<Channel*, HIGHEST_CHANNEL + 1> open_{};
 };
 
 }  // namespace swapdoc

@@ -4,18 +4,8 @@
 
 namespace swapdoc {
 
-void TextStore::requireRoom(std::size_t charge) const {
-  if (charge > capacity_ - used_) raiseError(errors::OUT_OF_STRING_SPACE);
-}
-
-void TextStore::take(std::size_t charge) {
-  requireRoom(charge);
-  used_ += charge;
-}
-
-void TextStore::regrow(std::size_t oldCharge, std::size_t newCharge) {
-  requireRoom(newCharge);
-  used_ = used_ - oldCharge + newCharge;
+void TextStore::noRoom() {
+  raiseError(errors::OUT_OF_STRING_SPACE);
 }
 
 void TextStore::takeChannelRecord() {

@@ -23,14 +23,22 @@ class TextStore {
 
   // Raises 14 when a new value of `charge` bytes would not fit beside
   // everything that exists now.
-  void requireRoom(std::size_t charge) const;
+  void requireRoom(std::size_t charge) const {
+    if (charge > capacity_ - used_) noRoom();
+  }
 
-  void take(std::size_t charge);
+  void take(std::size_t charge) {
+    requireRoom(charge);
+    used_ += charge;
+  }
   void give(std::size_t charge) { used_ -= charge; }
 
-  // A value grown in place: the new size is built while the old one still
+  // A value replaced in place: the new one is built while the old one still
   // exists, so both must fit at once before the old is released.
-  void regrow(std::size_t oldCharge, std::size_t newCharge);
+  void regrow(std::size_t oldCharge, std::size_t newCharge) {
+    requireRoom(newCharge);
+    used_ = used_ - oldCharge + newCharge;
+  }
 
   // Channel records are carved on first use and kept for reuse afterwards;
   // no room for a new one raises 7.
@@ -40,6 +48,9 @@ class TextStore {
   std::size_t used() const { return used_; }
   std::size_t capacity() const { return capacity_; }
   std::size_t channelRecordsCarved() const { return recordsCarved_; }
+
+  // Raises 14.
+  [[noreturn]] static void noRoom();
 
  private:
   std::size_t capacity_;

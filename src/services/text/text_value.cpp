@@ -9,11 +9,6 @@ namespace swapdoc {
 
 namespace {
 
-std::string_view withinLimit(std::string_view bytes) {
-  if (bytes.size() > TextValue::MAX_LENGTH) raiseError(errors::ILLEGAL_FUNCTION_CALL);
-  return bytes;
-}
-
 std::size_t countArgument(int n) {
   if (n < 0) raiseError(errors::ILLEGAL_FUNCTION_CALL);
   return static_cast<std::size_t>(n);
@@ -21,27 +16,14 @@ std::size_t countArgument(int n) {
 
 }  // namespace
 
-TextValue::TextValue(TextStore& store) : TextValue(store, std::string_view{}) {}
+void TextValue::tooLong() {
+  raiseError(errors::ILLEGAL_FUNCTION_CALL);
+}
 
-TextValue::TextValue(TextStore& store, std::string_view bytes)
-    : store_(&store), bytes_(withinLimit(bytes)), charge_(TextStore::chargeFor(bytes.size())) {
+TextValue::TextValue(TextStore& store, std::string&& bytes, Adopted)
+    : store_(&store), charge_(TextStore::chargeFor(withinLimit(bytes).size())) {
   store_->take(charge_);
-}
-
-TextValue::TextValue(const TextValue& other) : TextValue(*other.store_, other.bytes_) {}
-
-TextValue::TextValue(TextValue&& other) noexcept
-    : store_(other.store_), bytes_(std::move(other.bytes_)), charge_(other.charge_) {
-  other.bytes_.clear();
-  other.charge_ = 0;
-}
-
-TextValue& TextValue::operator=(const TextValue& other) {
-  if (this != &other) {
-    TextValue copy(other);  // the copy exists beside the old value
-    *this = std::move(copy);
-  }
-  return *this;
+  bytes_ = std::move(bytes);
 }
 
 TextValue& TextValue::operator=(TextValue&& other) noexcept {
@@ -56,8 +38,8 @@ TextValue& TextValue::operator=(TextValue&& other) noexcept {
   return *this;
 }
 
-TextValue::~TextValue() {
-  store_->give(charge_);
+TextValue TextValue::adopt(TextStore& store, std::string&& bytes) {
+  return TextValue(store, std::move(bytes), Adopted{});
 }
 
 TextValue TextValue::fromCode(TextStore& store, int code) {
@@ -104,23 +86,6 @@ void TextValue::overwrite(int p, std::string_view source, int n) {
   bytes_.replace(start, count, source.substr(0, count));
 }
 
-void TextValue::recharge(std::size_t newLength) {
-  if (newLength > MAX_LENGTH) raiseError(errors::ILLEGAL_FUNCTION_CALL);
-  const std::size_t newCharge = TextStore::chargeFor(newLength);
-  store_->regrow(charge_, newCharge);
-  charge_ = newCharge;
-}
-
-void TextValue::append(std::uint8_t byte) {
-  recharge(bytes_.size() + 1);
-  bytes_.push_back(static_cast<char>(byte));
-}
-
-void TextValue::append(std::string_view tail) {
-  recharge(bytes_.size() + tail.size());
-  bytes_.append(tail);
-}
-
 void TextValue::settleCharge(std::size_t newCharge) {
   if (newCharge > charge_) {
     store_->take(newCharge - charge_);
@@ -140,17 +105,6 @@ void TextValue::clear() {
   bytes_.clear();
 }
 
-TextValue::TextValue(TextStore& store, std::string&& bytes, Adopted)
-    : store_(&store), charge_(TextStore::chargeFor(bytes.size())) {
-  if (bytes.size() > MAX_LENGTH) raiseError(errors::ILLEGAL_FUNCTION_CALL);
-  store_->take(charge_);
-  bytes_ = std::move(bytes);
-}
-
-TextValue TextValue::adopt(TextStore& store, std::string&& bytes) {
-  return TextValue(store, std::move(bytes), Adopted{});
-}
-
 std::strong_ordering operator<=>(const TextValue& a, const TextValue& b) {
   const std::size_t common = std::min(a.length(), b.length());
   for (std::size_t i = 1; i <= common; ++i) {
@@ -159,9 +113,13 @@ std::strong_ordering operator<=>(const TextValue& a, const TextValue& b) {
   return a.length() <=> b.length();
 }
 
-TextValue operator+(const TextValue& a, const TextValue& b) {
+void requireJoinRoom(const TextValue& a, const TextValue& b) {
   if (a.length() + b.length() > TextValue::MAX_LENGTH) raiseError(errors::ILLEGAL_FUNCTION_CALL);
   a.store().requireRoom(TextStore::chargeFor(a.length() + b.length()));
+}
+
+TextValue operator+(const TextValue& a, const TextValue& b) {
+  requireJoinRoom(a, b);
   std::string joined;
   joined.reserve(a.length() + b.length());
   joined.append(a.bytes()).append(b.bytes());

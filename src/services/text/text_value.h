@@ -18,16 +18,61 @@ class TextValue {
  public:
   static constexpr std::size_t MAX_LENGTH = 32767;
 
-  explicit TextValue(TextStore& store);
-  TextValue(TextStore& store, std::string_view bytes);
-  TextValue(const TextValue& other);
-  TextValue(TextValue&& other) noexcept;
-  TextValue& operator=(const TextValue& other);
+  explicit TextValue(TextStore& store) : store_(&store), charge_(TextStore::chargeFor(0)) {
+    store_->take(charge_);
+  }
+  TextValue(TextStore& store, std::string_view bytes)
+      : store_(&store), bytes_(withinLimit(bytes)), charge_(TextStore::chargeFor(bytes.size())) {
+    store_->take(charge_);
+  }
+  TextValue(const TextValue& other) : TextValue(*other.store_, other.bytes_) {}
+  TextValue(TextValue&& other) noexcept
+      : store_(other.store_), bytes_(std::move(other.bytes_)), charge_(other.charge_) {
+    other.bytes_.clear();
+    other.charge_ = 0;
+  }
+  // The copy is made while the old value still exists; it reuses the old
+  // value's room in memory.
+  TextValue& operator=(const TextValue& other) {
+    if (this != &other) assign(other.bytes_);
+    return *this;
+  }
   TextValue& operator=(TextValue&& other) noexcept;
-  ~TextValue();
+  ~TextValue() { store_->give(charge_); }
+
+  // A new value of these bytes in place of this one, charged as a new value
+  // built while the old one exists.
+  void assign(std::string_view bytes) {
+    const std::size_t newCharge = TextStore::chargeFor(withinLimit(bytes).size());
+    store_->regrow(charge_, newCharge);
+    charge_ = newCharge;
+    bytes_.assign(bytes);
+  }
+
+  // A new value built in place by `fill`, which appends its bytes to the
+  // emptied text; charged as a new value built while the old one exists.
+  // Should that fail, the value is left empty.
+  template <typename Fill>
+  void rebuild(Fill&& fill) {
+    bytes_.clear();
+    fill(bytes_);
+    const std::size_t length = bytes_.size();
+    const std::size_t newCharge = TextStore::chargeFor(length);
+    if (length > MAX_LENGTH || newCharge > store_->capacity() - store_->used()) {
+      bytes_.clear();
+      settleCharge(TextStore::chargeFor(0));
+      if (length > MAX_LENGTH) tooLong();
+      TextStore::noRoom();
+    }
+    store_->regrow(charge_, newCharge);
+    charge_ = newCharge;
+  }
 
   // The text of one byte; a code outside 0 to 255 raises 5.
   static TextValue fromCode(TextStore& store, int code);
+  // A value made from bytes the caller has already gathered; charged like
+  // any new value.
+  static TextValue adopt(TextStore& store, std::string&& bytes);
 
   std::size_t length() const { return bytes_.size(); }
   bool empty() const { return bytes_.empty(); }
@@ -57,8 +102,14 @@ class TextValue {
 
   // Growth in place, charged as the join that builds the longer text while
   // the shorter one still exists. Beyond MAX_LENGTH raises 5.
-  void append(std::uint8_t byte);
-  void append(std::string_view tail);
+  void append(std::uint8_t byte) {
+    recharge(bytes_.size() + 1);
+    bytes_.push_back(static_cast<char>(byte));
+  }
+  void append(std::string_view tail) {
+    recharge(bytes_.size() + tail.size());
+    bytes_.append(tail);
+  }
 
   // Shortening in place; the store's room for what a caller builds on the
   // way there is the caller's to check.
@@ -66,10 +117,6 @@ class TextValue {
   void clear();
 
   TextStore& store() const { return *store_; }
-
-  // A value made from bytes the caller has already gathered; charged like
-  // any new value.
-  static TextValue adopt(TextStore& store, std::string&& bytes);
 
   friend bool operator==(const TextValue& a, const TextValue& b) { return a.bytes_ == b.bytes_; }
   friend bool operator==(const TextValue& a, std::string_view b) { return a.bytes_ == b; }
@@ -80,7 +127,17 @@ class TextValue {
   struct Adopted {};
   TextValue(TextStore& store, std::string&& bytes, Adopted);
 
-  void recharge(std::size_t newLength);
+  static std::string_view withinLimit(std::string_view bytes) {
+    if (bytes.size() > MAX_LENGTH) tooLong();
+    return bytes;
+  }
+  [[noreturn]] static void tooLong();
+  void recharge(std::size_t newLength) {
+    if (newLength > MAX_LENGTH) tooLong();
+    const std::size_t newCharge = TextStore::chargeFor(newLength);
+    store_->regrow(charge_, newCharge);
+    charge_ = newCharge;
+  }
   void settleCharge(std::size_t newCharge);
 
   TextStore* store_;
@@ -90,5 +147,9 @@ class TextValue {
 
 // Joining two texts: beyond MAX_LENGTH raises 5, no room in the store 14.
 TextValue operator+(const TextValue& a, const TextValue& b);
+
+// What joining two texts needs, checked without building the join: a
+// statement that only passes the join on can pass its two pieces instead.
+void requireJoinRoom(const TextValue& a, const TextValue& b);
 
 }  // namespace swapdoc

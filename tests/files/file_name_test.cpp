@@ -1,0 +1,81 @@
+#include "services/files/file_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/channel_harness.h"
+
+namespace swapdoc {
+namespace {
+
+using testing::errorOf;
+
+std::string fieldOf(std::string_view name) {
+  const FileSpec spec = parseFileName(name);
+  return std::string(spec.nameField.begin(), spec.nameField.end());
+}
+
+TEST(FileName, BadNames) {
+  const std::pair<std::string, int> cases[] = {
+      {"ABCDEFGHI.TXT", 52},
+      {".TXT", 52},
+      {"A.B.C", 52},
+      {"Z:X", 52},
+      {"z:x", 52},
+      {"XY:FILE", 52},
+      {"A\tB", 52},
+      {":X", 52},
+      {"1:X", 52},
+      {"A/B", 52},
+      {"../X", 52},
+      {std::string("A\0B", 3), 52},
+      {"KYBDX:", 52},
+      {"SCRN:.X", 52},
+      {"COM1:" + std::string(65, 'o'), 64},
+      {"com2:" + std::string(65, 'o'), 64},
+  };
+  for (const auto& [name, error] : cases) {
+    EXPECT_EQ(errorOf([&] { parseFileName(name); }), error) << name;
+  }
+}
+
+TEST(FileName, GoodNamesFillTheField) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"LETTER.TXT", "LETTER  TXT"},
+      {"letter.txt", "letter  txt"},
+      {"ABCDEFGHIJK", "ABCDEFGHIJK"},
+      {"ABCDEFGHIJKLMN", "ABCDEFGHIJK"},
+      {"A.TEXT", "A       TEX"},
+      {"ABC..TXT", "ABC     TXT"},
+      {"ABCDEFGH.TXT", "ABCDEFGHTXT"},
+      {"A", "A          "},
+      {"A.", "A          "},
+      {"", "           "},
+      {"A*?.\\x", "A*?     \\x "},
+      {"C:X.Y", "X       Y  "},
+      {"\xe9t\xe9.ws", "\xe9t\xe9     ws "},
+  };
+  for (const auto& [name, field] : cases)
+    EXPECT_EQ(fieldOf(name), field) << name;
+}
+
+TEST(FileName, DrivesAndDevices) {
+  EXPECT_EQ(parseFileName("x").drive, CURRENT_DRIVE);
+  EXPECT_EQ(parseFileName("@:x").drive, CURRENT_DRIVE);
+  EXPECT_EQ(parseFileName("a:x").drive, 1);
+  EXPECT_EQ(parseFileName("b:letter.txt").drive, 2);
+  EXPECT_EQ(parseFileName("C:x").drive, 3);
+  EXPECT_EQ(parseFileName("Y:x").drive, 25);
+  const std::pair<const char*, Device> devices[] = {
+      {"KYBD:", Device::Keyboard},       {"scrn:", Device::Screen},   {"CAS1:", Device::Cassette},
+      {"com1:9600,N,8,1", Device::Com1}, {"COM2:", Device::Com2},     {"lpt1:", Device::Printer1},
+      {"LPT2:", Device::Printer2},       {"Lpt3:", Device::Printer3},
+  };
+  for (const auto& [name, device] : devices)
+    EXPECT_EQ(parseFileName(name).device, device) << name;
+  EXPECT_EQ(errorOf([] { parseFileName("COM1:" + std::string(64, 'o')); }), 0);
+}
+
+}  // namespace
+}  // namespace swapdoc

@@ -1,0 +1,102 @@
+#include "host/linux_disk.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "services/files/channel_io.h"
+#include "support/channel_harness.h"
+#include "support/shell.h"
+
+namespace swapdoc::host {
+namespace {
+
+using testing::errorOf;
+using testing::TemporaryDirectory;
+
+NameField field(std::string_view elevenBytes) {
+  NameField f;
+  std::copy(elevenBytes.begin(), elevenBytes.end(), f.begin());
+  return f;
+}
+
+TEST(HostNames, FromTheNameField) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"LETTER  TXT", "LETTER.TXT"},
+      {"A          ", "A"},
+      {"ABCDEFGHIJK", "ABCDEFGH.IJK"},
+      {"a b     c  ", "a b.c"},
+      {"\x82t\x82     ws ", "\xc3\xa9t\xc3\xa9.ws"},
+      {"\xff       \x9b  ", "\xc2\xa0.\xc2\xa2"},
+  };
+  for (const auto& [bytes, name] : cases)
+    EXPECT_EQ(hostNameOf(field(bytes)), name) << name;
+}
+
+TEST(HostNames, ListedAreTheFilesThatCanBeOpenedByTypingTheirName) {
+  TemporaryDirectory drive;
+  for (const char* name :
+       {"LETTER.TXT", "caf\xc3\xa9.ws", "README", "toolongname.txt", "a.b.c", "x.text", ",comma",
+        " lead", "\xe2\x82\xac.txt", "?q", "\"quote", "A:B"}) {
+    drive.write(name, "x");
+  }
+  std::filesystem::create_directory(drive.file("DIR"));
+  LinuxDisk disk(drive.path().string(), nullptr);
+  std::vector<std::string> listed;
+  for (const NameField& f : disk.list(CURRENT_DRIVE))
+    listed.push_back(hostNameOf(f));
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"LETTER.TXT", "README", "caf\xc3\xa9.ws"}));
+  EXPECT_EQ(errorOf([&] { disk.list(2); }), 71);
+  EXPECT_EQ(disk.list(LinuxDisk::DRIVE_C).size(), 3u);
+}
+
+TEST(LinuxDisk, AWriteProtectedDirectory) {
+  TemporaryDirectory drive;
+  std::filesystem::permissions(
+      drive.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  LinuxDisk disk(drive.path().string(), nullptr);
+  const int error = errorOf([&] { disk.create({CURRENT_DRIVE, field("OUT        ")}, {}); });
+  if (error == 0) GTEST_SKIP() << "running as root: directory permissions do not hold";
+  EXPECT_EQ(error, 70);
+}
+
+// A file system of a few KiB that fills up: the file keeps exactly the whole
+// records that fitted, and has no end mark.
+TEST(LinuxDisk, AFullDiskOnARealSmallFileSystem) {
+  TemporaryDirectory drive;
+  if (testing::runShell("mount -t tmpfs -o size=16k tmpfs " +
+                        testing::shellQuoted(drive.path().string()) + " 2>/dev/null") != 0) {
+    GTEST_SKIP() << "mounting a small tmpfs needs root";
+  }
+  struct Unmount {
+    std::string path;
+    ~Unmount() { testing::runShell("umount " + testing::shellQuoted(path)); }
+  } unmount{drive.path().string()};
+
+  testing::ConsoleHarness console;
+  TextStore store;
+  LinuxDisk disk(drive.path().string(), nullptr);
+  ChannelTable channels(store, disk, console.console);
+  channels.openForOutput(2, "OUT");
+  int error = 0;
+  for (int record = 0; record < 2000 && error == 0; ++record) {
+    error = errorOf(
+        [&] { writeText(channels, 2, std::string(128, static_cast<char>('a' + record % 26))); });
+  }
+  EXPECT_EQ(error, 61);
+  EXPECT_EQ(channels.find(2), nullptr);
+  channels.closeAll();
+  const std::string kept = drive.read("OUT");
+  EXPECT_GT(kept.size(), 0u);
+  EXPECT_EQ(kept.size() % 128, 0u);
+  EXPECT_EQ(kept.find('\x1a'), std::string::npos);
+  for (std::size_t record = 0; record < kept.size() / 128; ++record) {
+    ASSERT_EQ(kept.substr(record * 128, 128),
+              std::string(128, static_cast<char>('a' + record % 26)));
+  }
+}
+
+}  // namespace
+}  // namespace swapdoc::host
