@@ -22,6 +22,7 @@ constexpr std::array<std::string_view, 8> HELP_SCREEN{
 };
 
 constexpr std::string_view IN_PROGRESS = "Conversion in progress...";
+constexpr std::string_view INDENT = "  ";  // two spaces
 
 }  // namespace
 
@@ -51,40 +52,46 @@ void DosToWordStar::convert() {
   TextValue& nextLine = variables_.byteOrLookAhead;
   const bool empty = atLine(1055, [&] {
     if (atEndOfFile(channels_, INPUT_CHANNEL)) return true;
-    pendingLine = readLine(channels_, INPUT_CHANNEL);
+    readLine(channels_, INPUT_CHANNEL, pendingLine);
     return false;
   });
   if (empty) return;
   for (;;) {
     const bool last = atLine(1060, [&] {
       if (!atEndOfFile(channels_, INPUT_CHANNEL)) return false;
-      writeText(channels_, OUTPUT_CHANNEL, (pendingLine + constants_.crlf).bytes());
+      writeWithEnd(pendingLine, constants_.crlf);
       return true;
     });
     if (last) return;
-    atLine(1065, [&] { nextLine = readLine(channels_, INPUT_CHANNEL); });
+    atLine(1065, [&] { readLine(channels_, INPUT_CHANNEL, nextLine); });
     if (endsParagraph(nextLine)) {
       atLine(1090, [&] {
-        writeText(channels_, OUTPUT_CHANNEL, (pendingLine + constants_.crlf).bytes());
+        writeWithEnd(pendingLine, constants_.crlf);
         pendingLine = nextLine;
         console_.printText(constants_.progressMarkText.bytes());
       });
     } else {
       atLine(1085, [&] {
-        writeText(channels_, OUTPUT_CHANNEL, (pendingLine + constants_.softCrlf).bytes());
+        writeWithEnd(pendingLine, constants_.softCrlf);
         pendingLine = nextLine;
       });
     }
   }
 }
 
+// The line and its end go out as the one text they join into; the join is
+// checked against the store but not built.
+void DosToWordStar::writeWithEnd(const TextValue& line, const TextValue& end) {
+  requireJoinRoom(line, end);
+  writeText(channels_, OUTPUT_CHANNEL, {line.bytes(), end.bytes()});
+}
+
+// A line ends its paragraph when the next one is empty or indented. Each
+// test compares the front of the next line, charged as the part it takes.
 bool DosToWordStar::endsParagraph(const TextValue& nextLine) const {
   if (atLine(1070, [&] { return nextLine.empty(); })) return true;
-  if (atLine(1075,
-             [&] { return nextLine.left(2) == constants_.spaceText + constants_.spaceText; })) {
-    return true;
-  }
-  return atLine(1080, [&] { return nextLine.left(1) == constants_.tabText; });
+  if (atLine(1075, [&] { return nextLine.leftEquals(2, INDENT); })) return true;
+  return atLine(1080, [&] { return nextLine.leftEquals(1, constants_.tabText.bytes()); });
 }
 
 }  // namespace swapdoc

@@ -25,6 +25,7 @@ class DosToWordStar {
   void showHelp();
   void convert();
   bool endsParagraph(const TextValue& nextLine) const;
+  void writeWithEnd(const TextValue& line, const TextValue& end);
 
   Console& console_;
   ChannelTable& channels_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +91,14 @@ class TextValue {
   // Up to n bytes from position p: p below 1 or n below 0 raises 5, p beyond
   // the length gives the empty text.
   TextValue mid(int p, int n = static_cast<int>(MAX_LENGTH)) const;
+
+  // Whether the first n bytes equal `text`: the comparison of left(n) with
+  // it, charged as that part but without building it.
+  bool leftEquals(std::size_t n, std::string_view text) const {
+    const std::size_t count = std::min(n, bytes_.size());
+    store_->requireRoom(TextStore::chargeFor(count));
+    return std::string_view(bytes_).substr(0, count) == text;
+  }
 
   // Position of the first occurrence of `text` from position 1; 0 when it
   // does not occur or is empty.

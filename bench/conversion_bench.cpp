@@ -1,0 +1,104 @@
+// Both directions through the real program path: the menu, the dialogue,
+// the channels, the converter and its progress marks on the screen model,
+// beside cat of the same file in the same run.
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+
+#include "bench_support.h"
+#include "flow/program.h"
+#include "host/linux_disk.h"
+
+namespace {
+
+using namespace swapdoc;
+
+struct ScriptedHost : Display, Keyboard, Speaker, Clock {
+  std::deque<Key> keys;
+  void refresh() override {}
+  void idle() override {}
+  Key waitForKey() override {
+    if (keys.empty()) return Key::breakKey();
+    const Key key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+  bool takeBreakFlag() override { return false; }
+  void startTone(int, Microseconds) override {}
+  void stopTone() override {}
+  Microseconds now() override { return Microseconds{0}; }
+  void sleepUntil(Microseconds) override {}
+};
+
+double convert(const std::string& directory, const std::string& answers) {
+  ScriptedHost host;
+  for (const char c : answers)
+    host.keys.push_back(Key::character(c == '\n' ? 13 : static_cast<std::uint8_t>(c)));
+  host::LinuxDisk disk(directory, nullptr);
+  Program program(HostFacilities{host, host, host, host, disk});
+  const bench::Stopwatch watch;
+  program.run();
+  return watch.seconds();
+}
+
+// DOS text: paragraphs of lines, an empty line between them.
+std::string dosText() {
+  std::string text;
+  for (int line = 0; line < 6; ++line)
+    text += "Plain DOS text of a paragraph, one line of about sixty bytes.\r\n";
+  return text + "\r\n";
+}
+
+// A WordStar document: high-bit word ends, soft returns, soft spaces, an
+// underline and a boldface, and a dot line now and then.
+std::string wordStarDocument() {
+  std::string text = ".he A running head\r\n";
+  for (int line = 0; line < 8; ++line) {
+    text +=
+        "WordStar tex\xf4 wit\xe8 \x13underlin\xe5\x13 an\xe4 \x02bol\xe4\x02 word\xf3 an\xe4 "
+        "\x1fsof\xf4 \xa0\x8d\n";
+  }
+  return text + "The paragraph end\xf3 here.\r\n";
+}
+
+void report(const char* direction, std::uint64_t size, double cat, double seconds) {
+  std::printf("%-14s %s (%.0f%% of cat at %s)\n", direction,
+              bench::megabytesPerSecond(size, seconds).c_str(), 100 * cat / seconds,
+              bench::megabytesPerSecond(size, cat).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::uint64_t mebibytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 64;
+  const std::uint64_t size = mebibytes << 20;
+  const bench::ScratchDirectory scratch;
+  const int runs = 3;
+
+  bench::writeRepeated(scratch.file("IN.TXT"), dosText(), size);
+  bench::writeRepeated(scratch.file("IN.WS"), wordStarDocument(), size);
+  const double catText = bench::bestOf(runs, [&] {
+    std::filesystem::remove(scratch.file("CAT"));
+    return bench::catSeconds(scratch.file("IN.TXT"), scratch.file("CAT"));
+  });
+  const double toWordStar = bench::bestOf(runs, [&] {
+    std::filesystem::remove(scratch.file("OUT.WS"));
+    return convert(scratch.path(), "1\nIN.TXT\nOUT.WS\nx\n");
+  });
+  const double catDocument = bench::bestOf(runs, [&] {
+    std::filesystem::remove(scratch.file("CAT"));
+    return bench::catSeconds(scratch.file("IN.WS"), scratch.file("CAT"));
+  });
+  const double toDos = bench::bestOf(runs, [&] {
+    std::filesystem::remove(scratch.file("OUT.TXT"));
+    return convert(scratch.path(), "2\ns\nr\nIN.WS\nOUT.TXT\nx\n");
+  });
+  std::printf("%llu MiB through the whole program:\n", static_cast<unsigned long long>(mebibytes));
+  report("DOS to WS", size, catText, toWordStar);
+  report("WS to DOS", size, catDocument, toDos);
+  std::printf("peak memory %ld KiB\n", bench::peakResidentKib());
+  return 0;
+}
