@@ -52,16 +52,25 @@ std::string dosText() {
   return text + "\r\n";
 }
 
-// A WordStar document: high-bit word ends, soft returns, soft spaces, an
-// underline and a boldface, and a dot line now and then.
+// A WordStar document as WordStar writes one: the high bit on the last
+// letter of words, soft returns and soft spaces, a soft hyphen, an
+// underline and a boldface now and then, a dot line every few paragraphs.
 std::string wordStarDocument() {
   std::string text = ".he A running head\r\n";
-  for (int line = 0; line < 8; ++line) {
+  for (int paragraph = 0; paragraph < 3; ++paragraph) {
     text +=
-        "WordStar tex\xf4 wit\xe8 \x13underlin\xe5\x13 an\xe4 \x02bol\xe4\x02 word\xf3 an\xe4 "
-        "\x1fsof\xf4 \xa0\x8d\n";
+        "Thi\xf3 i\xf3 \x13underlined\x13 tex\xf4 wit\xe8 th\xe5 hig\xe8 bi\xf4 se\xf4 an\xe4 "
+        "\xa0\x8d\n";
+    for (int line = 0; line < 4; ++line) {
+      text +=
+          "WordSta\xf2 fille\xe4 thi\xf3 lin\xe5 t\xef th\xe5 righ\xf4 margi\xee wit\xe8 "
+          "soft\xa0\x8d\n";
+    }
+    text +=
+        "an\xe4 \x02"
+        "bold\x02 word\xf3 en\xe4 th\xe5 para\x1fgrap\xe8 here.\r\n\r\n";
   }
-  return text + "The paragraph end\xf3 here.\r\n";
+  return text;
 }
 
 void report(const char* direction, std::uint64_t size, double cat, double seconds) {

@@ -25,13 +25,13 @@ TextValue foldedByte(const TextValue& line, int position) {
 void LineFinisher::finishLine(TextValue& currentLine) {
   atLine(2175, [&] { removeSoftHyphens(currentLine); });
   atLine(2180, [&] {
-    if (currentLine.right(1) == constants_.softHyphenText) {
+    if (currentLine.rightEquals(1, constants_.softHyphenText.bytes())) {
       currentLine.overwrite(static_cast<int>(currentLine.length()), std::string_view(&HYPHEN, 1),
                             1);
     }
   });
   const bool dotLine = atLine(2190, [&] {
-    return currentLine.left(1) == std::string_view(&DOT, 1) && options_.stripDotCommands;
+    return currentLine.leftEquals(1, std::string_view(&DOT, 1)) && options_.stripDotCommands;
   });
   if (dotLine && isListedDotLine(currentLine)) return;
   write(currentLine);
@@ -45,10 +45,7 @@ void LineFinisher::removeSoftHyphens(TextValue& currentLine) {
   for (;;) {
     const std::size_t p = currentLine.find(constants_.softHyphenText.bytes());
     if (p == 0 || p + 1 >= currentLine.length()) return;
-    const int position = static_cast<int>(p);
-    const TextValue front = currentLine.left(position - 1);
-    const TextValue back = currentLine.right(static_cast<int>(currentLine.length()) - position);
-    currentLine = front + back;
+    currentLine.removeAt(p);
   }
 }
 

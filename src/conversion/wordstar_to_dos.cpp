@@ -1,9 +1,10 @@
 #include "conversion/wordstar_to_dos.h"
 
+#include <algorithm>
 #include <array>
-#include <optional>
 #include <string_view>
 
+#include "conversion/kept_run.h"
 #include "services/errors/run_error.h"
 #include "services/files/channel_io.h"
 
@@ -82,76 +83,121 @@ void WordStarToDos::filter() {
   ChannelTable& channels = parts_.channels;
   atLine(2120, [&] { currentLine.clear(); });
   for (;;) {
-    const std::optional<std::uint8_t> byte = atLine(2125, [&]() -> std::optional<std::uint8_t> {
-      if (atEndOfFile(channels, INPUT_CHANNEL)) return std::nullopt;
-      parts_.variables.byteOrLookAhead = readBytes(channels, INPUT_CHANNEL, 1);
-      return parts_.variables.byteOrLookAhead.firstCode();
-    });
-    if (!byte) {
+    if (atLine(2125, [&] { return atEndOfFile(channels, INPUT_CHANNEL); })) {
       // The last line counts even without a CR after it.
       if (!currentLine.empty()) finisher_.finishLine(currentLine);
       return;
     }
-    if (takeByte(*byte)) endLine();
+    std::size_t taken = 0;
+    const Stop stop = filterBytes(bufferedBytes(channels, INPUT_CHANNEL), taken);
+    consumeBytes(channels, INPUT_CHANNEL, taken);
+    if (stop == Stop::LineEnd) endLine();
+    if (stop == Stop::NoRoom) appendByteOneAtATime();
   }
 }
 
-bool WordStarToDos::takeByte(std::uint8_t byte) {
+// Each byte as the statements take it: the end test, the read, the keep
+// tests and the append, done for a whole record at once. What the held byte
+// and its code would be is kept too, since the held byte counts in the
+// store.
+WordStarToDos::Stop WordStarToDos::filterBytes(std::span<const std::uint8_t> bytes,
+                                               std::size_t& taken) {
+  TextValue& currentLine = parts_.variables.line;
+  // The held byte is one byte from the first read on; the room left is
+  // counted with it so.
+  if (!bytes.empty() && parts_.variables.byteOrLookAhead.length() != 1) {
+    parts_.variables.byteOrLookAhead.assign(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), 1));
+  }
+  std::size_t room = currentLine.growthRoom();
+  Stop stop = Stop::RecordDone;
+  while (taken < bytes.size()) {
+    // 31 to 127 kept as read (2125); 160 to 255 kept without the high bit (2135).
+    const std::size_t run =
+        keptRunLength(bytes.data() + taken, std::min(bytes.size() - taken, room));
+    if (run > 0) {
+      currentLine.appendEach(
+          std::string_view(reinterpret_cast<const char*>(bytes.data() + taken), run),
+          [](char c) { return static_cast<char>(c & 0x7F); });
+      room -= run;
+      taken += run;
+      continue;
+    }
+    const std::uint8_t byte = bytes[taken];
+    if (keptByte(byte)) {
+      stop = Stop::NoRoom;
+      break;
+    }
+    if (byte == EOF_MARK) {
+      stop = Stop::EndMark;
+      break;
+    }
+    ++taken;
+    const auto code = static_cast<std::uint8_t>(byte & 0x7F);
+    if (code == CR) {
+      stop = Stop::LineEnd;
+      break;
+    }
+    if (parts_.options.replaceEnhancements) {
+      replaceEnhancement(code);
+      room = currentLine.growthRoom();
+    }
+  }
+  if (taken > 0) {
+    const auto last = static_cast<char>(bytes[taken - 1] & 0x7F);
+    parts_.variables.byteCode = static_cast<std::int16_t>(last);
+    parts_.variables.byteOrLookAhead.assign(std::string_view(&last, 1));
+  }
+  return stop;
+}
+
+// A printable byte the store may refuse: the read and the append one at a
+// time, so that the refusal names the statement it comes from.
+void WordStarToDos::appendByteOneAtATime() {
   TextValue& currentLine = parts_.variables.line;
   TextValue& held = parts_.variables.byteOrLookAhead;
   std::int16_t& code = parts_.variables.byteCode;
-  code = byte;
+  code = atLine(2125, [&] {
+    readBytes(parts_.channels, INPUT_CHANNEL, 1, held);
+    return static_cast<std::int16_t>(held.firstCode());
+  });
   if (code > 30 && code < 128) {
     atLine(2125, [&] { currentLine.append(held.bytes()); });
-    return false;
+    return;
   }
-  if (code > 127) {
-    atLine(2130, [&] {
-      code = static_cast<std::int16_t>(code - HIGH_BIT);
-      held = TextValue::fromCode(held.store(), code);
-    });
-  }
-  if (code > 31) {
-    atLine(2135, [&] { currentLine.append(held.bytes()); });
-    return false;
-  }
-  if (code == CR) return true;
-  if (!atLine(2145, [&] { return parts_.options.replaceEnhancements; })) return false;
-  replaceEnhancement(code);
-  return false;
+  atLine(2130, [&] {
+    code = static_cast<std::int16_t>(code - HIGH_BIT);
+    held = TextValue::fromCode(held.store(), code);
+  });
+  atLine(2135, [&] { currentLine.append(held.bytes()); });
 }
 
 // Every row is examined; the one with this code toggles and adds its mark.
-void WordStarToDos::replaceEnhancement(std::int16_t code) {
+void WordStarToDos::replaceEnhancement(std::uint8_t code) {
   TextValue& currentLine = parts_.variables.line;
   std::int16_t& index = parts_.variables.loopIndex;
   for (index = 1; index <= parts_.tables.enhancementCount; ++index) {
     EnhancementRow& row = parts_.tables.enhancementTable[static_cast<std::size_t>(index - 1)];
-    if (atLine(2155, [&] { return row.code == code; })) {
-      atLine(2160, [&] {
-        currentLine.append(row.isOpen ? row.closeMark.bytes() : row.openMark.bytes());
-        row.isOpen = !row.isOpen;
-      });
-    }
+    if (row.code != code) continue;
+    atLine(2160, [&] {
+      currentLine.append(row.isOpen ? row.closeMark.bytes() : row.openMark.bytes());
+      row.isOpen = !row.isOpen;
+    });
   }
 }
 
 // A CR, hard or soft: the line is finished; an LF after it goes with it, and
-// any other byte is the document's next byte.
+// any other byte is left for the filter as the document's next byte.
 void WordStarToDos::endLine() {
   TextValue& currentLine = parts_.variables.line;
   ChannelTable& channels = parts_.channels;
-  for (;;) {
-    atLine(2140, [&] { finisher_.finishLine(currentLine); });
-    const std::optional<std::uint8_t> next = atLine(2140, [&]() -> std::optional<std::uint8_t> {
-      if (atEndOfFile(channels, INPUT_CHANNEL)) return std::nullopt;
-      parts_.variables.byteOrLookAhead = readBytes(channels, INPUT_CHANNEL, 1);
-      return parts_.variables.byteOrLookAhead.firstCode();
-    });
-    atLine(2120, [&] { currentLine.clear(); });
-    if (!next || *next == LF || *next == (LF | HIGH_BIT)) return;
-    if (!takeByte(*next)) return;
-  }
+  atLine(2140, [&] {
+    finisher_.finishLine(currentLine);
+    if (atEndOfFile(channels, INPUT_CHANNEL)) return;
+    const std::uint8_t next = bufferedBytes(channels, INPUT_CHANNEL).front();
+    if (next == LF || next == (LF | HIGH_BIT)) consumeBytes(channels, INPUT_CHANNEL, 1);
+  });
+  atLine(2120, [&] { currentLine.clear(); });
 }
 
 }  // namespace swapdoc

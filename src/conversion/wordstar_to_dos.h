@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "conversion/conversion_state.h"
 #include "conversion/line_finisher.h"
@@ -34,11 +35,16 @@ class WordStarToDos {
   ConversionOutcome run();
 
  private:
+  enum class Stop { RecordDone, LineEnd, EndMark, NoRoom };
+
   void showHelpAndAsk();
   void filter();
-  // One byte through the filter; true when it ended a line.
-  bool takeByte(std::uint8_t byte);
-  void replaceEnhancement(std::int16_t code);
+  // The bytes of the record through lines 2125 to 2165, up to a line end or
+  // a byte that needs the statements one at a time; how many were taken and
+  // why it stopped.
+  Stop filterBytes(std::span<const std::uint8_t> bytes, std::size_t& taken);
+  void appendByteOneAtATime();
+  void replaceEnhancement(std::uint8_t code);
   void endLine();
 
   Parts parts_;

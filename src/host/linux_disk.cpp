@@ -118,7 +118,7 @@ std::unique_ptr<HostFile> LinuxDisk::openExisting(const DiskFileName& name) {
     raiseError(errors::FILE_NOT_FOUND);
   }
   clearNonBlocking(fd);
-  return std::make_unique<LinuxFile>(fd, identityOf(status), events_);
+  return std::make_unique<LinuxFile>(fd, LinuxFile::Use::Reading, identityOf(status), events_);
 }
 
 std::unique_ptr<HostFile> LinuxDisk::create(const DiskFileName& name,
@@ -146,7 +146,7 @@ std::unique_ptr<HostFile> LinuxDisk::create(const DiskFileName& name,
     raiseError(createErrorNumber(error));
   }
   clearNonBlocking(fd);
-  return std::make_unique<LinuxFile>(fd, identityOf(status), events_);
+  return std::make_unique<LinuxFile>(fd, LinuxFile::Use::Writing, identityOf(status), events_);
 }
 
 std::vector<NameField> LinuxDisk::list(int drive) {

@@ -30,8 +30,8 @@ ErrorNumber writeErrorNumber(int error) {
 
 }  // namespace
 
-LinuxFile::LinuxFile(int fd, FileIdentity identity, HostEvents* events)
-    : fd_(fd), identity_(identity), events_(events), buffer_(BUFFER_SIZE) {}
+LinuxFile::LinuxFile(int fd, Use use, FileIdentity identity, HostEvents* events)
+    : fd_(fd), use_(use), identity_(identity), events_(events), buffer_(BUFFER_SIZE) {}
 
 LinuxFile::~LinuxFile() {
   if (fd_ < 0) return;
@@ -91,6 +91,8 @@ void LinuxFile::write(std::span<const std::uint8_t> records) {
 }
 
 void LinuxFile::flush() {
+  // A file being read has nothing waiting to be written.
+  if (use_ == Use::Reading) return;
   std::size_t done = 0;
   while (done < end_ && fd_ >= 0) {
     const ssize_t put = ::write(fd_, buffer_.data() + done, end_ - done);

@@ -17,7 +17,9 @@ class LinuxFile : public HostFile {
  public:
   static constexpr std::size_t BUFFER_SIZE = 1 << 16;
 
-  LinuxFile(int fd, FileIdentity identity, HostEvents* events);
+  enum class Use { Reading, Writing };
+
+  LinuxFile(int fd, Use use, FileIdentity identity, HostEvents* events);
   LinuxFile(const LinuxFile&) = delete;
   LinuxFile& operator=(const LinuxFile&) = delete;
   ~LinuxFile() override;
@@ -33,6 +35,7 @@ class LinuxFile : public HostFile {
   [[noreturn]] void failWrite(int error);
 
   int fd_;
+  Use use_;
   FileIdentity identity_;
   HostEvents* events_;
   std::vector<std::uint8_t> buffer_;

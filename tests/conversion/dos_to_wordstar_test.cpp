@@ -56,6 +56,7 @@ TEST(DosToWordStar, LinesEndSoftInsideAParagraphAndHardAtItsEnd) {
        "a\r\n\x1a"
        "b\r\n",
        "a" + HARD, 0},
+      {"a whole record padded with end marks", "a\r\n" + std::string(125, '\x1a'), "a" + HARD, 0},
   };
   for (const Conversion& c : cases) {
     ProgramHarness h;

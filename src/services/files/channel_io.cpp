@@ -162,6 +162,17 @@ TextValue readBytes(ChannelTable& channels, int number, int count) {
   return bytes;
 }
 
+std::span<const std::uint8_t> bufferedBytes(ChannelTable& channels, int number) {
+  const Channel& channel = readableChannel(channels, number);
+  if (!channel.isDisk()) return {};
+  const auto unread = static_cast<std::size_t>(channel.unreadCount);
+  return {channel.buffer.data() + (RECORD_SIZE - unread), unread};
+}
+
+void consumeBytes(ChannelTable& channels, int number, std::size_t count) {
+  readableChannel(channels, number).unreadCount -= static_cast<int>(count);
+}
+
 void writeText(ChannelTable& channels, int number, std::string_view text) {
   writeBytes(channels, writableChannel(channels, number), text);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "services/files/channel_table.h"
@@ -28,6 +29,13 @@ void readLine(ChannelTable& channels, int number, TextValue& into);
 // end. Raises 62 on an output channel, 52 for a channel not open.
 TextValue readBytes(ChannelTable& channels, int number, int count);
 void readBytes(ChannelTable& channels, int number, int count, TextValue& into);
+
+// The bytes an input disk channel holds unread in its record right now:
+// those up to the first end mark among them are what as many calls of
+// readBytes of one byte would give; the text ends at the end mark. Taking
+// them is consumeBytes'.
+std::span<const std::uint8_t> bufferedBytes(ChannelTable& channels, int number);
+void consumeBytes(ChannelTable& channels, int number, std::size_t count);
 
 // The bytes unchanged; writeLine adds CR LF on a disk, CR on a device.
 // Raise 52 for a channel not open, 54 for an input channel.

@@ -96,6 +96,9 @@ void TextValue::settleCharge(std::size_t newCharge) {
 }
 
 void TextValue::removeAt(std::size_t position) {
+  const std::size_t length = bytes_.size();
+  store_->requireRoom(TextStore::chargeFor(position - 1) + TextStore::chargeFor(length - position) +
+                      TextStore::chargeFor(length - 1));
   bytes_.erase(position - 1, 1);
   settleCharge(TextStore::chargeFor(bytes_.size()));
 }

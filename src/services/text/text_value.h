@@ -92,12 +92,18 @@ class TextValue {
   // the length gives the empty text.
   TextValue mid(int p, int n = static_cast<int>(MAX_LENGTH)) const;
 
-  // Whether the first n bytes equal `text`: the comparison of left(n) with
-  // it, charged as that part but without building it.
+  // Whether the first (last) n bytes equal `text`: the comparison of left(n)
+  // (right(n)) with it, charged as that part but without building it.
   bool leftEquals(std::size_t n, std::string_view text) const {
     const std::size_t count = std::min(n, bytes_.size());
     store_->requireRoom(TextStore::chargeFor(count));
     return std::string_view(bytes_).substr(0, count) == text;
+  }
+
+  bool rightEquals(std::size_t n, std::string_view text) const {
+    const std::size_t count = std::min(n, bytes_.size());
+    store_->requireRoom(TextStore::chargeFor(count));
+    return std::string_view(bytes_).substr(bytes_.size() - count) == text;
   }
 
   // Position of the first occurrence of `text` from position 1; 0 when it
@@ -120,8 +126,31 @@ class TextValue {
     bytes_.append(tail);
   }
 
-  // Shortening in place; the store's room for what a caller builds on the
-  // way there is the caller's to check.
+  // How many bytes the text can still grow by one at a time, each step a
+  // join built while the shorter text exists, before a step raises 14 or 5.
+  std::size_t growthRoom() const {
+    // Building a text of n bytes beside the one of n - 1 needs
+    // chargeFor(n - 1) + chargeFor(n), which is 2n + 4 for every n.
+    const std::size_t room = store_->capacity() - (store_->used() - charge_);
+    const std::size_t longest = std::min(room < 4 ? 0 : (room - 4) / 2, MAX_LENGTH);
+    return longest > bytes_.size() ? longest - bytes_.size() : 0;
+  }
+  // Single-byte appends of each of `bytes`, changed by `change`, at once;
+  // the caller has made sure they fit (growthRoom).
+  template <typename Change>
+  void appendEach(std::string_view bytes, Change change) {
+    const std::size_t at = bytes_.size();
+    bytes_.append(bytes);
+    char* const added = bytes_.data() + at;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      added[i] = change(added[i]);
+    settleCharge(TextStore::chargeFor(bytes_.size()));
+  }
+
+  // Removes the byte at `position` (1-based, present) as the text becomes
+  // left(position - 1) + right(length - position): both pieces and their
+  // join are built while the text still exists, so the store must hold them
+  // all at once (14 otherwise); then the text shrinks in place.
   void removeAt(std::size_t position);
   void clear();
 

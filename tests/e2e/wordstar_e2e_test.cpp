@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "e2e_support.h"
+
+namespace swapdoc::testing {
+namespace {
+
+using WordStar = TerminalRun;
+
+void answer(TmuxPane& pane, const std::string& question, const std::string& text) {
+  ASSERT_TRUE(pane.waitFor([&](const std::vector<std::string>& rows) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const std::string& row) { return row == question; });
+  })) << "waiting for "
+      << question << "\n"
+      << pane.dump();
+  pane.type(text);
+  pane.press("Enter");
+}
+
+TEST_F(WordStar, AWholeConversionFromTheMenuToDone) {
+  drive.write("REPORT.WS",
+              ".he Report\r\nThi\xf3 i\xf3 \x13under\x13 an\xe4 \x02"
+              "bold\x02\xa0\x8d\nhy\x1fphen\x1f"
+              "ated.\r\n\x1a");
+  TmuxPane& pane = start();
+  answer(pane, "         Select:", "2");
+  answer(pane, "Strip or Retain dot commands (s/r):", "s");
+  answer(pane, "Strip or Replace print enhancements (s/r):", "r");
+  answer(pane, "file to convert:", "REPORT.WS");
+  answer(pane, "Convert to file:", "REPORT.TXT");
+  ASSERT_TRUE(pane.waitForText("Done!")) << pane.dump();
+  const std::vector<std::string> rows = pane.screen();
+  const auto progress =
+      std::find(rows.begin(), rows.end(), "Conversion in progress...\u00b6\u00b6");
+  ASSERT_NE(progress, rows.end()) << "two lines written, the dot line dropped\n" << pane.dump();
+  EXPECT_EQ(*(progress + 1), "Done!");
+  EXPECT_EQ(*(progress + 2), "          ==== SWAPDOC ====");
+  const std::string written = drive.read("REPORT.TXT");
+  EXPECT_EQ(written.substr(0, written.find('\x1a')),
+            "This is <<under>> and <<<bold>>> \r\nhyphenated.\r\n");
+}
+
+}  // namespace
+}  // namespace swapdoc::testing
