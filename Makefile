@@ -3,14 +3,15 @@
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_QUIET = -DCMAKE_RULE_MESSAGES=OFF --log-level=WARNING
+FUZZ_SECONDS ?= 300
 
-.PHONY: run test build build-sanitize deps deps-test clean
+.PHONY: run test build build-sanitize build-fuzz fuzz bench deps deps-test clean
 
 deps:
 	@tools/ensure-deps.sh
 
 deps-test:
-	@tools/ensure-deps.sh --tmux
+	@tools/ensure-deps.sh --tmux --clang
 
 build: deps
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_QUIET) >/dev/null
@@ -20,15 +21,33 @@ build-sanitize: deps-test
 	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSWAPDOC_SANITIZE=ON $(CMAKE_QUIET) >/dev/null
 	@cmake --build build-sanitize -j $(JOBS) -- --no-print-directory
 
+build-fuzz: deps-test
+	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSWAPDOC_FUZZ=ON $(CMAKE_QUIET) >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) -- --no-print-directory
+
 run: build
 	@./build/swapdoc
 
-# The sanitizer tree runs first; the release tree's CTest summary ends the output.
-test: deps-test build-sanitize build
+# A short run of every fuzz target, the tests under the sanitizers, then the
+# tests of the release build, whose CTest summary ends the output.
+test: deps-test build-fuzz build-sanitize build
+	@echo "== fuzz targets, a few seconds each (build-fuzz)"
+	@cd build-fuzz && ctest --output-on-failure -j $(JOBS)
 	@echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize)"
 	@cd build-sanitize && ctest --output-on-failure -j $(JOBS)
 	@echo "== tests of the release build (build)"
 	@cd build && ctest --output-on-failure -j $(JOBS)
 
+# Every fuzz target for FUZZ_SECONDS seconds.
+fuzz: build-fuzz
+	@cd build-fuzz && cmake -DSWAPDOC_FUZZ_SECONDS=$(FUZZ_SECONDS) . >/dev/null && ctest --output-on-failure -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 120 ))
+	@cd build-fuzz && cmake -DSWAPDOC_FUZZ_SECONDS=4 . >/dev/null
+
+# The benchmarks at their full sizes.
+bench: build
+	@./build/bench/screen_bench
+	@./build/bench/channel_bench
+	@./build/bench/conversion_bench
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

@@ -98,7 +98,7 @@ void install() {
   for (const int signal : TAKEN)
     handle(signal, onSignal, SA_RESTART);
   for (const int signal : FATAL)
-    handle(signal, onCrash, SA_RESETHAND);
+    handle(signal, onCrash, static_cast<int>(SA_RESETHAND));
   handle(SIGPIPE, SIG_IGN, 0);
 }
 

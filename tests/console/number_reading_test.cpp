@@ -71,7 +71,8 @@ TEST(NumberFromText, ReadsTheNumberAtTheFront) {
       {"0E99999", 0},
   };
   for (const auto& [text, expected] : cases) {
-    const std::optional<double> got = outcome([&] { return numberFromText(text); });
+    const std::string_view number = text;
+    const std::optional<double> got = outcome([&] { return numberFromText(number); });
     ASSERT_EQ(got.has_value(), expected.has_value()) << text;
     if (expected) {
       EXPECT_DOUBLE_EQ(*got, *expected) << text;
@@ -98,7 +99,9 @@ TEST(RoundToInteger, HalvesAwayFromZeroWithinSixteenBits) {
       {-1e10, std::nullopt},
   };
   for (const auto& [value, expected] : cases) {
-    const std::optional<int> got = outcome([&] { return static_cast<int>(roundToInteger(value)); });
+    const double number = value;
+    const std::optional<int> got =
+        outcome([&] { return static_cast<int>(roundToInteger(number)); });
     EXPECT_EQ(got, expected) << value;
   }
 }

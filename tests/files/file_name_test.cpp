@@ -36,7 +36,8 @@ TEST(FileName, BadNames) {
       {"com2:" + std::string(65, 'o'), 64},
   };
   for (const auto& [name, error] : cases) {
-    EXPECT_EQ(errorOf([&] { parseFileName(name); }), error) << name;
+    const std::string& bad = name;
+    EXPECT_EQ(errorOf([&] { parseFileName(bad); }), error) << name;
   }
 }
 

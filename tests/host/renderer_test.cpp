@@ -40,7 +40,7 @@ TEST(Renderer, FramesMatchTheModelThroughTextScrollsAndClears) {
     testing::ConsoleHarness h(width);
     TerminalInterpreter terminal = preparedTerminal(25, width);
     Renderer renderer(width, 25);
-    std::mt19937 random(width);
+    std::mt19937 random(static_cast<unsigned>(width));
     std::string out;
     for (int frame = 0; frame < 300; ++frame) {
       const int steps = static_cast<int>(random() % 40);
@@ -60,7 +60,7 @@ TEST(Renderer, FramesMatchTheModelThroughTextScrollsAndClears) {
             break;
           case 4:
             h.screen.setCell(static_cast<int>(1 + random() % 24),
-                             static_cast<int>(1 + random() % width), ' ');
+                             static_cast<int>(1 + random() % static_cast<unsigned>(width)), ' ');
             break;
           case 5:
             h.console.writeCharacter(static_cast<std::uint8_t>(random() % 256));
