@@ -48,6 +48,7 @@ bench: build
 	@./build/bench/screen_bench
 	@./build/bench/channel_bench
 	@./build/bench/conversion_bench
+	@./build/bench/large_file_bench
 
 clean:
 	rm -rf build build-sanitize build-fuzz

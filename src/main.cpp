@@ -14,14 +14,6 @@ namespace {
 
 constexpr int INTERNAL_ERROR_STATUS = 70;
 
-void closeQuietly(swapdoc::ChannelTable& channels) {
-  try {
-    channels.closeAll();
-  } catch (const std::exception&) {
-    // Ending by the host's order: nothing is left to report to.
-  }
-}
-
 }  // namespace
 
 int main() {
@@ -39,10 +31,10 @@ int main() {
     } catch (const swapdoc::host::HostStop& stop) {
       session->ending();
       stopSignal = stop.signal();
-      closeQuietly(program.channels());
+      program.endAbruptly();
     } catch (const std::exception& error) {
       session->ending();
-      closeQuietly(program.channels());
+      program.endAbruptly();
       session->finish();
       std::fprintf(stderr, "swapdoc: internal error: %s\n", error.what());
       status = INTERNAL_ERROR_STATUS;

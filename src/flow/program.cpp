@@ -50,6 +50,15 @@ int Program::run() {
   }
 }
 
+void Program::endAbruptly() noexcept {
+  try {
+    machine_.console.rowEnd();
+    machine_.channels.closeAll();
+  } catch (const std::exception&) {
+    // Nothing is left to report to.
+  }
+}
+
 void Program::startUp() {
   atLine(10, [&] { trap_.install(); });
   atLine(15, [&] {

@@ -19,6 +19,10 @@ class Program {
 
   // Returns the exit code.
   int run();
+  // The run stopped from outside (a signal, a fault of the program itself):
+  // every channel is closed as well as it can be, and the screen ends its
+  // row so that whatever comes next starts on a fresh one.
+  void endAbruptly() noexcept;
 
   ScreenModel& screen() { return machine_.screen; }
   ChannelTable& channels() { return machine_.channels; }

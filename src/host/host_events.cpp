@@ -7,6 +7,7 @@ namespace swapdoc::host {
 
 void HostEvents::poll() {
   if (signals::anyPending()) act();
+  if (listener_ != nullptr) listener_->busy();
 }
 
 void HostEvents::act() {

@@ -5,7 +5,8 @@ namespace swapdoc::host {
 // Acts on the signals that came in, at moments the program can afford: the
 // terminal's own waits and writes, and the disk's transfers. A request to
 // end throws HostStop; a suspension restores the terminal and stops; a
-// resize or a return from a stop repaints.
+// resize or a return from a stop repaints. Each of those moments also lets
+// the display show what a busy program has written since its last frame.
 class HostEvents {
  public:
   class Listener {
@@ -14,6 +15,7 @@ class HostEvents {
     virtual void suspend() = 0;
     virtual void resumed() = 0;
     virtual void resized() = 0;
+    virtual void busy() = 0;
   };
 
   void setListener(Listener* listener) { listener_ = listener; }

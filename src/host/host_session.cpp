@@ -92,6 +92,10 @@ void HostSession::resumed() {
   if (terminalDisplay_) terminalDisplay_->repaintAll(terminalRows());
 }
 
+void HostSession::busy() {
+  if (terminalDisplay_) terminalDisplay_->frameIfDue();
+}
+
 void HostSession::resized() {
   if (terminalDisplay_) terminalDisplay_->repaintAll(terminalRows());
 }

@@ -40,6 +40,7 @@ class HostSession : private HostEvents::Listener {
   void suspend() override;
   void resumed() override;
   void resized() override;
+  void busy() override;
   int terminalRows() const;
 
   int screenWidth_;

@@ -38,6 +38,10 @@ void TerminalDisplay::start() {
 
 void TerminalDisplay::refresh() {
   events_.poll();
+  paint();
+}
+
+void TerminalDisplay::paint() {
   if (screen_ != nullptr) renderer_.render(*screen_, out_);
   write();
   lastFrame_ = std::chrono::steady_clock::now();
@@ -46,7 +50,10 @@ void TerminalDisplay::refresh() {
 void TerminalDisplay::idle() {
   if (++idleCalls_ % IDLE_CALLS_PER_CLOCK_READ != 0) return;
   events_.poll();
-  if (std::chrono::steady_clock::now() - lastFrame_ >= FRAME_INTERVAL) refresh();
+}
+
+void TerminalDisplay::frameIfDue() {
+  if (std::chrono::steady_clock::now() - lastFrame_ >= FRAME_INTERVAL) paint();
 }
 
 void TerminalDisplay::repaintAll(int rows) {

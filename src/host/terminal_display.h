@@ -27,6 +27,8 @@ class TerminalDisplay : public Display {
   void start();
   void refresh() override;
   void idle() override;
+  // A frame when the last one is FRAME_INTERVAL old, whatever changed.
+  void frameIfDue();
   // After a resize or a stop: the terminal's content is not ours any more.
   void repaintAll(int rows);
   // The last frame, then every mode back, with the cursor where the screen
@@ -40,6 +42,7 @@ class TerminalDisplay : public Display {
 
  private:
   std::string setupSequence() const;
+  void paint();
   void write();
 
   Terminal& terminal_;

@@ -145,6 +145,18 @@ std::optional<int> TmuxPane::pid() {
   return std::nullopt;
 }
 
+std::string TmuxPane::tty() {
+  std::string name = capture("display-message -p -t 0 '#{pane_tty}'");
+  name.erase(name.find_last_not_of("\n") + 1);
+  return name;
+}
+
+void TmuxPane::signalProgram(const std::string& signal) {
+  if (const std::optional<int> shell = pid()) {
+    runShell("pkill -" + signal + " -P " + std::to_string(*shell));
+  }
+}
+
 void TmuxPane::resize(int width, int height) {
   tmux("resize-window -t 0 -x " + std::to_string(width) + " -y " + std::to_string(height));
 }

@@ -46,8 +46,11 @@ class TmuxPane {
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // The program's exit status, once it has ended.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
-  // The process in the pane.
+  // The shell in the pane, and the terminal device the pane gives it.
   std::optional<int> pid();
+  std::string tty();
+  // Sends a signal to the program the pane's shell runs.
+  void signalProgram(const std::string& signal);
   void resize(int width, int height);
 
   // Everything of the screen, for a failure message.
