@@ -5,7 +5,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_QUIET = -DCMAKE_RULE_MESSAGES=OFF --log-level=WARNING
 FUZZ_SECONDS ?= 300
 
-.PHONY: run test build build-sanitize build-fuzz fuzz bench deps deps-test clean
+PREFIX ?= /usr/local
+
+.PHONY: run test build build-sanitize build-fuzz fuzz bench install package deps deps-test clean
 
 deps:
 	@tools/ensure-deps.sh
@@ -42,6 +44,14 @@ test: deps-test build-fuzz build-sanitize build
 fuzz: build-fuzz
 	@cd build-fuzz && cmake -DSWAPDOC_FUZZ_SECONDS=$(FUZZ_SECONDS) . >/dev/null && ctest --output-on-failure -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 120 ))
 	@cd build-fuzz && cmake -DSWAPDOC_FUZZ_SECONDS=4 . >/dev/null
+
+# The program and its manual page under PREFIX.
+install: build
+	@cmake --install build --prefix $(PREFIX)
+
+# A Debian package of the program and its manual page, in build/.
+package: build
+	@cd build && cpack -G DEB
 
 # The benchmarks at their full sizes.
 bench: build

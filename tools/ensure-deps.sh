@@ -20,6 +20,7 @@ command -v make >/dev/null 2>&1 || missing+=(make)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 if [ "$need_tmux" = 1 ]; then
   command -v tmux >/dev/null 2>&1 || missing+=(tmux)
+  command -v man >/dev/null 2>&1 || missing+=(man-db)
 fi
 if [ "$need_clang" = 1 ]; then
   command -v clang++ >/dev/null 2>&1 || missing+=(clang)
