@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 300
 
 PREFIX ?= /usr/local
 
-.PHONY: run test build build-sanitize build-fuzz fuzz bench install package deps deps-test clean
+.PHONY: run test build build-sanitize build-fuzz fuzz bench lint install package deps deps-test clean
 
 deps:
 	@tools/ensure-deps.sh
@@ -44,6 +44,10 @@ test: deps-test build-fuzz build-sanitize build
 fuzz: build-fuzz
 	@cd build-fuzz && cmake -DSWAPDOC_FUZZ_SECONDS=$(FUZZ_SECONDS) . >/dev/null && ctest --output-on-failure -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 120 ))
 	@cd build-fuzz && cmake -DSWAPDOC_FUZZ_SECONDS=4 . >/dev/null
+
+# clang-tidy over the program's sources, as .clang-tidy configures it.
+lint: build
+	@run-clang-tidy -p build -quiet '$(CURDIR)/src/' 2>/dev/null | grep -E 'warning:|error:' && exit 1 || echo "clang-tidy: no findings"
 
 # The program and its manual page under PREFIX.
 install: build

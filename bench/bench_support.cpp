@@ -45,8 +45,7 @@ double catSeconds(const std::string& from, const std::string& to) {
 void writeRepeated(const std::string& path, const std::string& piece, std::uint64_t bytes) {
   std::ofstream out(path, std::ios::binary);
   std::string block;
-  while (block.size() < (1u << 20))
-    block += piece;
+  while (block.size() < (1u << 20)) block += piece;
   for (std::uint64_t written = 0; written < bytes;) {
     const std::uint64_t count = std::min<std::uint64_t>(block.size(), bytes - written);
     out.write(block.data(), static_cast<std::streamsize>(count));

@@ -41,8 +41,7 @@ class ScratchDirectory {
 template <typename Work>
 double bestOf(int runs, Work work) {
   double best = work();
-  for (int run = 1; run < runs; ++run)
-    best = std::min(best, work());
+  for (int run = 1; run < runs; ++run) best = std::min(best, work());
   return best;
 }
 

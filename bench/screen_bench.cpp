@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
 
   const std::string_view mark("\x14", 1);
   const bench::Stopwatch watch;
-  for (long i = 0; i < marks; ++i)
-    console.printText(mark);
+  for (long i = 0; i < marks; ++i) console.printText(mark);
   display.refresh();
   const double seconds = watch.seconds();
 

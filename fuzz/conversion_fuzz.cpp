@@ -37,8 +37,7 @@ std::vector<std::string> linesOf(const std::string& document) {
   ChannelTable channels(store, disk, console);
   channels.openForInput(1, "IN");
   std::vector<std::string> lines;
-  while (!atEndOfFile(channels, 1))
-    lines.emplace_back(readLine(channels, 1).bytes());
+  while (!atEndOfFile(channels, 1)) lines.emplace_back(readLine(channels, 1).bytes());
   return lines;
 }
 

@@ -25,8 +25,7 @@ constexpr std::array<std::string_view, 5> ITEM_RECORDS{
 }  // namespace
 
 void ConversionTables::closeAllEnhancements() {
-  for (EnhancementRow& row : enhancementTable)
-    row.isOpen = false;
+  for (EnhancementRow& row : enhancementTable) row.isOpen = false;
 }
 
 void fillConversionTables(ConversionTables& tables, TextStore& store) {

@@ -20,8 +20,7 @@ std::string_view ItemList::nextItem() {
   }
   if (record_ >= records_.size()) throw std::logic_error("the built-in item list ran out");
   const std::string_view record = records_[record_];
-  while (at_ < record.size() && isBlank(record[at_]))
-    ++at_;
+  while (at_ < record.size() && isBlank(record[at_])) ++at_;
 
   std::string_view item;
   if (at_ < record.size() && record[at_] == '"') {

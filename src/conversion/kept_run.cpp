@@ -24,8 +24,7 @@ std::size_t keptRunLength(const std::uint8_t* bytes, std::size_t most) {
     }
   }
 #endif
-  while (at < most && keptByte(bytes[at]))
-    ++at;
+  while (at < most && keptByte(bytes[at])) ++at;
   return at;
 }
 

@@ -48,8 +48,9 @@ bool isEither(const TextValue& answer, std::string_view upper, std::string_view 
 
 ConversionOutcome WordStarToDos::run() {
   showHelpAndAsk();
-  if (!atLine(2110, [&] { return parts_.files.openFiles(); }))
+  if (!atLine(2110, [&] { return parts_.files.openFiles(); })) {
     return ConversionOutcome::NoInputFile;
+  }
   atLine(2115, [&] {
     parts_.console.printLine("");
     parts_.console.printText(IN_PROGRESS);
@@ -144,8 +145,9 @@ WordStarToDos::Stop WordStarToDos::filterBytes(std::span<const std::uint8_t> byt
     }
   }
   if (taken > 0) {
-    const auto last = static_cast<char>(bytes[taken - 1] & 0x7F);
-    parts_.variables.byteCode = static_cast<std::int16_t>(last);
+    const auto code = static_cast<std::uint8_t>(bytes[taken - 1] & 0x7F);
+    const auto last = static_cast<char>(code);
+    parts_.variables.byteCode = code;
     parts_.variables.byteOrLookAhead.assign(std::string_view(&last, 1));
   }
   return stop;

@@ -43,8 +43,9 @@ char32_t characterOf(int code) {
 struct GlyphTable {
   std::array<std::string, 256> utf8;
   GlyphTable() {
-    for (int code = 0; code < 256; ++code)
+    for (int code = 0; code < 256; ++code) {
       appendUtf8(utf8[static_cast<std::size_t>(code)], characterOf(code));
+    }
     // Code 255 is a blank on the PC screen; shown as a plain space here.
     utf8[255] = std::string(1, ' ');
   }

@@ -168,8 +168,9 @@ DecodedKey escapeSequence(std::string_view bytes, bool complete) {
   if (second == ESC) return key(Key::character(27), 1);
   // Alt with a key: no PC code of its own here.
   const Utf8Character character = decodeUtf8(bytes.substr(1));
-  if (character.length == 0)
+  if (character.length == 0) {
     return complete ? extended(ExtendedKey::Other, bytes.size()) : needMore();
+  }
   return extended(ExtendedKey::Other, 1 + character.length);
 }
 

@@ -86,8 +86,7 @@ std::optional<NameField> typeableField(const std::string& hostName) {
 
 std::string trimmed(const NameField& field, std::size_t from, std::size_t to) {
   std::string part;
-  for (std::size_t i = from; i < to; ++i)
-    appendUtf8(part, characterOfCode(field[i]));
+  for (std::size_t i = from; i < to; ++i) appendUtf8(part, characterOfCode(field[i]));
   part.erase(part.find_last_not_of(' ') + 1);
   return part;
 }

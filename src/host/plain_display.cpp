@@ -30,8 +30,9 @@ void PlainDisplay::finish() {
 }
 
 void PlainDisplay::emit(const ScreenModel& screen, int row) {
-  for (const char code : screen.rowCodes(row))
+  for (const char code : screen.rowCodes(row)) {
     pending_ += glyphUtf8(static_cast<std::uint8_t>(code));
+  }
   pending_ += '\n';
   emittedRow_ = row;
   emittedVersion_ = screen.rowVersion(row);

@@ -36,8 +36,9 @@ void Renderer::render(const ScreenModel& model, std::string& out) {
   }
   scroll(model, out);
   for (int row = 1; row <= visibleRows_; ++row) {
-    if (versions_[static_cast<std::size_t>(row - 1)] != model.rowVersion(row))
+    if (versions_[static_cast<std::size_t>(row - 1)] != model.rowVersion(row)) {
       paintRow(model, row, out);
+    }
   }
   placeCursor(model, out);
 }
@@ -86,8 +87,9 @@ void Renderer::paintRow(const ScreenModel& model, int row, std::string& out) {
   if (end >= first) cursorColumn_ = end + 1;
   if (last > lastText) {
     out += ERASE_TO_END;
-    for (int column = std::max(first, lastText + 1); column <= width_; ++column)
+    for (int column = std::max(first, lastText + 1); column <= width_; ++column) {
       painted(row, column) = BLANK;
+    }
   }
   // Writing the last column leaves a terminal's cursor where it cannot be
   // relied on.

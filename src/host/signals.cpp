@@ -95,18 +95,14 @@ void install() {
       ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
   }
-  for (const int signal : TAKEN)
-    handle(signal, onSignal, SA_RESTART);
-  for (const int signal : FATAL)
-    handle(signal, onCrash, static_cast<int>(SA_RESETHAND));
+  for (const int signal : TAKEN) handle(signal, onSignal, SA_RESTART);
+  for (const int signal : FATAL) handle(signal, onCrash, static_cast<int>(SA_RESETHAND));
   handle(SIGPIPE, SIG_IGN, 0);
 }
 
 void uninstall() {
-  for (const int signal : TAKEN)
-    handle(signal, SIG_DFL, 0);
-  for (const int signal : FATAL)
-    handle(signal, SIG_DFL, 0);
+  for (const int signal : TAKEN) handle(signal, SIG_DFL, 0);
+  for (const int signal : FATAL) handle(signal, SIG_DFL, 0);
   handle(SIGPIPE, SIG_DFL, 0);
 }
 

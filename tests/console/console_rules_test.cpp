@@ -125,8 +125,7 @@ TEST(TextRule, PrintLineOfTheEmptyTextOnlyEndsTheRow) {
 TEST(ProgressMarks, FillTheRowAndGoOnAtTheNextOne) {
   for (const int width : {80, 40}) {
     ConsoleHarness h(width);
-    for (int i = 0; i < width; ++i)
-      h.console.printText("\x14");
+    for (int i = 0; i < width; ++i) h.console.printText("\x14");
     EXPECT_EQ(h.row(1), std::string(static_cast<std::size_t>(width), '\x14'));
     EXPECT_EQ(h.cursor(), std::make_pair(2, 1)) << "after exactly a row of marks";
     h.console.printText("\x14");
@@ -136,8 +135,7 @@ TEST(ProgressMarks, FillTheRowAndGoOnAtTheNextOne) {
 
 TEST(Scrolling, ARowEndOnRow24ScrollsAndRow25StaysBlank) {
   ConsoleHarness h;
-  for (int i = 1; i <= 30; ++i)
-    h.console.printLine("line " + std::to_string(i));
+  for (int i = 1; i <= 30; ++i) h.console.printLine("line " + std::to_string(i));
   EXPECT_EQ(h.row(1), "line 8");
   EXPECT_EQ(h.row(23), "line 30");
   EXPECT_EQ(h.row(24), "") << "the row the cursor stands on is fresh";
@@ -149,8 +147,7 @@ TEST(Scrolling, ARowEndOnRow24ScrollsAndRow25StaysBlank) {
 TEST(Scrolling, MarksRunningOffRow24ScrollToo) {
   ConsoleHarness h(40);
   h.screen.placeCursor(24, 1);
-  for (int i = 0; i < 41; ++i)
-    h.console.printText("\x14");
+  for (int i = 0; i < 41; ++i) h.console.printText("\x14");
   EXPECT_EQ(h.row(23), std::string(40, '\x14'));
   EXPECT_EQ(h.row(24), "\x14");
   EXPECT_EQ(h.row(25), "");
@@ -179,8 +176,7 @@ TEST(ClearScreen, BlanksEveryRowAndHomesTheCursor) {
   h.console.printLine("a");
   h.console.printText("b");
   h.console.clearScreen();
-  for (int r = 1; r <= 25; ++r)
-    EXPECT_EQ(h.row(r), "");
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(h.row(r), "");
   EXPECT_EQ(h.cursor(), std::make_pair(1, 1));
 }
 

@@ -29,8 +29,7 @@ TEST(AnswerItem, CutRules) {
       {"a\"b", "a\"b"},
       {"\tx", "\tx"},
   };
-  for (const auto& [answer, item] : cases)
-    EXPECT_EQ(cutAnswerItem(answer), item) << answer;
+  for (const auto& [answer, item] : cases) EXPECT_EQ(cutAnswerItem(answer), item) << answer;
 }
 
 TEST(PromptInput, ThePromptAsItIsAndTheAnswerRightBehindIt) {
@@ -82,8 +81,7 @@ TEST(PromptInput, TheRowEndComesFromTheRowOfTheEditingCursor) {
   TextStore store;
   KeyboardAnswers answers(h.console, store);
   h.keys.type(std::string(50, 'a') + ",");
-  for (int i = 0; i < 45; ++i)
-    h.keys.press(ExtendedKey::Left);
+  for (int i = 0; i < 45; ++i) h.keys.press(ExtendedKey::Left);
   h.keys.type("\nok\n");
   EXPECT_EQ(answers.promptInput(""), "ok");
   EXPECT_EQ(h.row(2), "?Redo from start") << "over the rest of the long answer";

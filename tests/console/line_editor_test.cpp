@@ -77,8 +77,7 @@ TEST(LineEditor, KeysAndWhatTheyLeave) {
              .press(E::CtrlHome)
              .press(E::CtrlLeft);
          k.press(E::CtrlRight).press(E::Function).press(E::PageUp).press(E::CtrlEnter);
-         for (const int c : {2, 6, 10, 11, 12, 30, 31})
-           k.pressCode(static_cast<std::uint8_t>(c));
+         for (const int c : {2, 6, 10, 11, 12, 30, 31}) k.pressCode(static_cast<std::uint8_t>(c));
        },
        "ab", "ab", 16},
   };
@@ -161,8 +160,7 @@ TEST(LineEditor, AFieldRunsOverTheEdgeAndClosesUpAcrossRows) {
   ConsoleHarness h(40);
   h.console.printText(std::string(30, '-'));
   h.keys.type(std::string(15, 'a') + "bc");
-  for (int i = 0; i < 13; ++i)
-    h.keys.press(E::Left);  // onto the first row of the field
+  for (int i = 0; i < 13; ++i) h.keys.press(E::Left);  // onto the first row of the field
   h.keys.press(E::Delete).type("\n");
   LineEditor editor(h.console);
   EXPECT_EQ(editor.readAnswer(), std::string(14, 'a') + "bc");
@@ -177,8 +175,7 @@ TEST(LineEditor, TheFieldMovesUpWithTheScreen) {
       "12345"
       "67890"
       "abc");
-  for (int i = 0; i < 8; ++i)
-    h.keys.press(E::Left);
+  for (int i = 0; i < 8; ++i) h.keys.press(E::Left);
   h.keys.press(E::Insert).type("#\n");
   LineEditor editor(h.console);
   EXPECT_EQ(editor.readAnswer(), "12345#67890abc");

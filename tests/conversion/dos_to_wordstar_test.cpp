@@ -104,8 +104,7 @@ TEST(DosToWordStar, ALastMarkThatFillsTheRowLeavesAnEmptyRowBeforeDone) {
   ProgramHarness h(40);
   std::string input;
   // "Conversion in progress..." is 25 characters: 15 marks fill the row.
-  for (int i = 0; i < 15; ++i)
-    input += "p\r\n\r\n";
+  for (int i = 0; i < 15; ++i) input += "p\r\n\r\n";
   convert(h, input + "\x1a");
   const int done = h.rowOf("Done!");
   ASSERT_GT(done, 2);
@@ -132,8 +131,7 @@ TEST(DosToWordStar, ErrorsWhileConvertingAreReportedWithTheirLines) {
   {
     ProgramHarness h;
     std::string input;
-    for (int i = 0; i < 10; ++i)
-      input += std::string(60, 'l') + "\r\n";
+    for (int i = 0; i < 10; ++i) input += std::string(60, 'l') + "\r\n";
     h.faults.failWriteAt(2, errors::DISK_FULL);
     convert(h, input + "\x1a");
     EXPECT_NE(h.rowOf("Disk full in line 1085"), 0);

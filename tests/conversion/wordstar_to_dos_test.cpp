@@ -30,8 +30,7 @@ void convert(ProgramHarness& h, const std::string& document, Options options = R
 
 std::string bytes(std::initializer_list<int> codes) {
   std::string text;
-  for (const int c : codes)
-    text.push_back(static_cast<char>(c));
+  for (const int c : codes) text.push_back(static_cast<char>(c));
   return text;
 }
 
@@ -202,8 +201,7 @@ TEST(WordStarToDos, ALineWithoutCrGrowsUntilTheStoreIsFull) {
   EXPECT_EQ(storeLimitReport(std::string(30000, 'x') + "\r\n\x1a"), "") << "30,000 bytes fit";
   const std::string lfOnly = [] {
     std::string text;
-    while (text.size() < 40000)
-      text += "a line ending in LF alone\n";
+    while (text.size() < 40000) text += "a line ending in LF alone\n";
     return text;
   }();
   EXPECT_EQ(storeLimitReport(lfOnly), "2125");
@@ -213,8 +211,7 @@ TEST(WordStarToDos, ALineWithoutCrGrowsUntilTheStoreIsFull) {
 TEST(WordStarToDos, AMarkThatDoesNotFitFailsAtItsOwnLine) {
   // The longest line that fits, found by growing it byte by byte.
   std::size_t fits = 30000;
-  while (storeLimitReport(std::string(fits + 1, 'x') + "\x1a").empty())
-    ++fits;
+  while (storeLimitReport(std::string(fits + 1, 'x') + "\x1a").empty()) ++fits;
   ASSERT_LT(fits, 30700u);
   // Near that length a three-byte mark no longer fits where a byte would.
   std::vector<std::string> reports;
@@ -237,8 +234,7 @@ TEST(WordStarToDos, RemovingASoftHyphenNeedsTheLineThreeTimesOver) {
 TEST(WordStarToDos, ADiskFullWhileWritingALine) {
   ProgramHarness h;
   std::string document;
-  for (int i = 0; i < 20; ++i)
-    document += std::string(40, 'w') + "\r\n";
+  for (int i = 0; i < 20; ++i) document += std::string(40, 'w') + "\r\n";
   h.faults.failWriteAt(3, errors::DISK_FULL);
   convert(h, document + "\x1a");
   EXPECT_NE(h.rowOf("Disk full in line 2195"), 0);

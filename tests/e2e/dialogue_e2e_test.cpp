@@ -121,8 +121,7 @@ TEST_F(Dialogue, AWriteProtectedDirectory) {
 }
 
 TEST_F(Dialogue, AQuestionMarkListsTheFiles) {
-  for (const char* name : {"ONE.TXT", "TWO.TXT", "THREE.WS"})
-    drive.write(name, "x");
+  for (const char* name : {"ONE.TXT", "TWO.TXT", "THREE.WS"}) drive.write(name, "x");
   TmuxPane& pane = start();
   answer(pane, "         Select:", "1");
   answer(pane, "file to convert:", "?*.TXT");

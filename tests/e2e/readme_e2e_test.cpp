@@ -22,8 +22,7 @@ std::string sourceDirectory() {
 std::vector<std::string> readmeLines() {
   std::ifstream in(sourceDirectory() + "/README.md");
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
 
@@ -35,8 +34,7 @@ std::vector<std::string> blockAfter(const std::string& marker) {
   std::vector<std::string> block;
   if (at == lines.end()) return block;
   at = std::find_if(at, lines.end(), [](const std::string& l) { return l.rfind("```", 0) == 0; });
-  for (++at; at != lines.end() && at->rfind("```", 0) != 0; ++at)
-    block.push_back(*at);
+  for (++at; at != lines.end() && at->rfind("```", 0) != 0; ++at) block.push_back(*at);
   return block;
 }
 

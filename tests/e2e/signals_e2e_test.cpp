@@ -29,10 +29,8 @@ constexpr std::size_t LINE_LENGTH = 64;
 void writeLongText(TemporaryDirectory& drive, std::size_t mebibytes) {
   std::ofstream out(drive.file("BIG.TXT"), std::ios::binary);
   std::string block;
-  while (block.size() < (1u << 20))
-    block += std::string(LINE_LENGTH - 2, 'w') + "\r\n";
-  for (std::size_t i = 0; i < mebibytes; ++i)
-    out << block;
+  while (block.size() < (1u << 20)) block += std::string(LINE_LENGTH - 2, 'w') + "\r\n";
+  for (std::size_t i = 0; i < mebibytes; ++i) out << block;
 }
 
 // The output file holds whole records, the last with the end mark.

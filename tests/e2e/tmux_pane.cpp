@@ -164,8 +164,7 @@ void TmuxPane::resize(int width, int height) {
 std::string TmuxPane::dump() {
   std::string text;
   int number = 1;
-  for (const std::string& row : screen())
-    text += std::to_string(number++) + "|" + row + "\n";
+  for (const std::string& row : screen()) text += std::to_string(number++) + "|" + row + "\n";
   return text;
 }
 

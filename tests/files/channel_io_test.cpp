@@ -14,8 +14,7 @@ using testing::errorOf;
 
 std::string bytes(std::initializer_list<int> codes) {
   std::string text;
-  for (const int c : codes)
-    text.push_back(static_cast<char>(c));
+  for (const int c : codes) text.push_back(static_cast<char>(c));
   return text;
 }
 
@@ -115,8 +114,7 @@ TEST(ChannelOperations, WrongChannelsAndDirections) {
       {[&] { readLine(h.channels, 4); }, 62},       {[&] { writeText(h.channels, 1, "x"); }, 54},
       {[&] { writeLine(h.channels, 1, "x"); }, 54}, {[&] { writeLine(h.channels, 3, "x"); }, 54},
   };
-  for (const auto& [operation, error] : cases)
-    EXPECT_EQ(errorOf(operation), error);
+  for (const auto& [operation, error] : cases) EXPECT_EQ(errorOf(operation), error);
 }
 
 TEST(Writing, RecordsEndMarkAndFiller) {
@@ -138,8 +136,7 @@ TEST(Writing, TheFillerIsWhatStoodThereInTheRecordBefore) {
   ChannelHarness h;
   h.channels.openForOutput(2, "OUT");
   std::string first;
-  for (int i = 0; i < 128; ++i)
-    first.push_back(static_cast<char>('A' + i % 26));
+  for (int i = 0; i < 128; ++i) first.push_back(static_cast<char>('A' + i % 26));
   writeText(h.channels, 2, first);
   writeLine(h.channels, 2, "");
   h.channels.closeAll();

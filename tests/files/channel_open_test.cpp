@@ -34,8 +34,7 @@ TEST(Opening, ErrorsComeInTheOrderOfTheSteps) {
       {[&] { h.channels.openForOutput(2, "C:IN.TXT"); }, 55},
       {[&] { h.channels.openForOutput(2, "@:IN.TXT"); }, 55},
   };
-  for (const auto& [open, error] : cases)
-    EXPECT_EQ(errorOf(open), error);
+  for (const auto& [open, error] : cases) EXPECT_EQ(errorOf(open), error);
   EXPECT_EQ(h.drive.read("IN.TXT"), "x") << "the input file is left untouched";
 }
 

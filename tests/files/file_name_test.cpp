@@ -57,8 +57,7 @@ TEST(FileName, GoodNamesFillTheField) {
       {"C:X.Y", "X       Y  "},
       {"\xe9t\xe9.ws", "\xe9t\xe9     ws "},
   };
-  for (const auto& [name, field] : cases)
-    EXPECT_EQ(fieldOf(name), field) << name;
+  for (const auto& [name, field] : cases) EXPECT_EQ(fieldOf(name), field) << name;
 }
 
 TEST(FileName, DrivesAndDevices) {
@@ -73,8 +72,7 @@ TEST(FileName, DrivesAndDevices) {
       {"com1:9600,N,8,1", Device::Com1}, {"COM2:", Device::Com2},     {"lpt1:", Device::Printer1},
       {"LPT2:", Device::Printer2},       {"Lpt3:", Device::Printer3},
   };
-  for (const auto& [name, device] : devices)
-    EXPECT_EQ(parseFileName(name).device, device) << name;
+  for (const auto& [name, device] : devices) EXPECT_EQ(parseFileName(name).device, device) << name;
   EXPECT_EQ(errorOf([] { parseFileName("COM1:" + std::string(64, 'o')); }), 0);
 }
 

@@ -34,8 +34,7 @@ ProgramHarness& run(ProgramHarness& h, const std::string& answers) {
 
 int beeps(const ProgramHarness& h) {
   int count = 0;
-  for (const auto& tone : h.speaker.tones())
-    count += tone.frequency == 800 ? 1 : 0;
+  for (const auto& tone : h.speaker.tones()) count += tone.frequency == 800 ? 1 : 0;
   return count;
 }
 
@@ -154,8 +153,7 @@ TEST(PatternStep, ListsTheMatchingFilesAndAsksAgain) {
 
 TEST(PatternStep, SeveralToARowWithinTheScreen) {
   ProgramHarness h(40);
-  for (const char* name : {"A1", "A2", "A3", "A4", "A5"})
-    h.drive.write(name, "x");
+  for (const char* name : {"A1", "A2", "A3", "A4", "A5"}) h.drive.write(name, "x");
   run(h, "?A*\n\n");
   EXPECT_EQ(dialogueRows(h), (Rows{
                                  "file to convert:?A*",

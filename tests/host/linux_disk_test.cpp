@@ -30,8 +30,7 @@ TEST(HostNames, FromTheNameField) {
       {"\x82t\x82     ws ", "\xc3\xa9t\xc3\xa9.ws"},
       {"\xff       \x9b  ", "\xc2\xa0.\xc2\xa2"},
   };
-  for (const auto& [bytes, name] : cases)
-    EXPECT_EQ(hostNameOf(field(bytes)), name) << name;
+  for (const auto& [bytes, name] : cases) EXPECT_EQ(hostNameOf(field(bytes)), name) << name;
 }
 
 TEST(HostNames, ListedAreTheFilesThatCanBeOpenedByTypingTheirName) {
@@ -44,21 +43,31 @@ TEST(HostNames, ListedAreTheFilesThatCanBeOpenedByTypingTheirName) {
   std::filesystem::create_directory(drive.file("DIR"));
   LinuxDisk disk(drive.path().string(), nullptr);
   std::vector<std::string> listed;
-  for (const NameField& f : disk.list(CURRENT_DRIVE))
-    listed.push_back(hostNameOf(f));
+  for (const NameField& f : disk.list(CURRENT_DRIVE)) listed.push_back(hostNameOf(f));
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<std::string>{"LETTER.TXT", "README", "caf\xc3\xa9.ws"}));
   EXPECT_EQ(errorOf([&] { disk.list(2); }), 71);
   EXPECT_EQ(disk.list(LinuxDisk::DRIVE_C).size(), 3u);
 }
 
+// A directory without write permission, or, for root, whom permissions do
+// not stop, a read-only file system.
 TEST(LinuxDisk, AWriteProtectedDirectory) {
   TemporaryDirectory drive;
   std::filesystem::permissions(
       drive.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   LinuxDisk disk(drive.path().string(), nullptr);
-  const int error = errorOf([&] { disk.create({CURRENT_DRIVE, field("OUT        ")}, {}); });
-  if (error == 0) GTEST_SKIP() << "running as root: directory permissions do not hold";
+  const auto create = [&] { disk.create({CURRENT_DRIVE, field("OUT        ")}, {}); };
+  int error = errorOf(create);
+  if (error == 0) {
+    std::filesystem::remove(drive.file("OUT"));
+    if (testing::runShell("mount -t tmpfs -o ro,size=16k tmpfs " +
+                          testing::shellQuoted(drive.path().string()) + " 2>/dev/null") != 0) {
+      GTEST_SKIP() << "root, and no read-only file system to mount";
+    }
+    error = errorOf(create);
+    testing::runShell("umount " + testing::shellQuoted(drive.path().string()));
+  }
   EXPECT_EQ(error, 70);
 }
 

@@ -73,8 +73,7 @@ TEST(Renderer, FramesMatchTheModelThroughTextScrollsAndClears) {
             h.screen.hideCursor();
             break;
           default:
-            for (int i = 0; i < 30; ++i)
-              h.console.rowEnd();
+            for (int i = 0; i < 30; ++i) h.console.rowEnd();
         }
       }
       out.clear();
@@ -100,8 +99,7 @@ TEST(Renderer, ScrollsBecomeLineFeedsAtTheBottomOfTheRegion) {
   testing::ConsoleHarness h;
   Renderer renderer(80, 25);
   std::string out;
-  for (int i = 0; i < 24; ++i)
-    h.console.printLine("line " + std::to_string(i));
+  for (int i = 0; i < 24; ++i) h.console.printLine("line " + std::to_string(i));
   renderer.render(h.screen, out);
   out.clear();
   h.console.printLine("one more");
@@ -114,8 +112,7 @@ TEST(Renderer, AShortTerminalShowsRowsOneTo24) {
   TerminalInterpreter terminal = preparedTerminal(24, 80);
   Renderer renderer(80, 24);
   std::string out;
-  for (int i = 0; i < 40; ++i)
-    h.console.printLine("line " + std::to_string(i));
+  for (int i = 0; i < 40; ++i) h.console.printLine("line " + std::to_string(i));
   h.console.printText("last");
   renderer.render(h.screen, out);
   terminal.feed(out);

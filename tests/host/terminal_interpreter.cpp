@@ -25,8 +25,7 @@ void TerminalInterpreter::feed(std::string_view bytes) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
       std::size_t end = i + 2;
-      while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e))
-        ++end;
+      while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
       control(bytes.substr(i + 2, end - i - 2), bytes[end]);
       i = end + 1;
     } else if (b == '\r') {
@@ -57,11 +56,9 @@ void TerminalInterpreter::put(std::string glyph) {
 void TerminalInterpreter::lineFeed() {
   if (row_ == bottom_) {
     for (int r = top_; r < bottom_; ++r) {
-      for (int c = 1; c <= columns_; ++c)
-        at(r, c) = at(r + 1, c);
+      for (int c = 1; c <= columns_; ++c) at(r, c) = at(r + 1, c);
     }
-    for (int c = 1; c <= columns_; ++c)
-      at(bottom_, c) = " ";
+    for (int c = 1; c <= columns_; ++c) at(bottom_, c) = " ";
   } else if (row_ < rows_) {
     ++row_;
   }
@@ -85,8 +82,7 @@ void TerminalInterpreter::control(std::string_view parameters, char final) {
       column_ = numbers.size() > 1 ? std::max(1, numbers[1]) : 1;
       break;
     case 'K':
-      for (int c = column_; c <= columns_; ++c)
-        at(row_, c) = " ";
+      for (int c = column_; c <= columns_; ++c) at(row_, c) = " ";
       break;
     case 'J':
       if (first == 2) std::fill(cells_.begin(), cells_.end(), " ");

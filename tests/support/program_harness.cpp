@@ -19,8 +19,7 @@ std::string ProgramHarness::row(int row) const {
 
 std::vector<std::string> ProgramHarness::rows(int from, int to) const {
   std::vector<std::string> texts;
-  for (int r = from; r <= to; ++r)
-    texts.push_back(row(r));
+  for (int r = from; r <= to; ++r) texts.push_back(row(r));
   return texts;
 }
 
@@ -47,8 +46,7 @@ std::vector<std::string> ProgramHarness::transcript(std::string_view from,
 int ProgramHarness::progressMarks() const {
   int marks = 0;
   for (int r = 1; r <= ScreenModel::ROW_COUNT; ++r) {
-    for (const char code : row(r))
-      marks += code == '\x14' ? 1 : 0;
+    for (const char code : row(r)) marks += code == '\x14' ? 1 : 0;
   }
   return marks;
 }

@@ -117,8 +117,7 @@ TEST(TextValue, OperationsAndTheirEdges) {
        },
        "error 5"},
   };
-  for (const Edge& edge : edges)
-    EXPECT_EQ(outcome(edge), edge.expected) << edge.name;
+  for (const Edge& edge : edges) EXPECT_EQ(outcome(edge), edge.expected) << edge.name;
 }
 
 TEST(TextValue, OrderIsUnsignedAndTheShorterBeginningComesFirst) {

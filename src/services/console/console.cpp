@@ -23,8 +23,10 @@ void Console::clearScreen() {
 }
 
 void Console::printText(std::string_view text) {
-  const auto columnsLeft = static_cast<std::size_t>(screen_.width() - screen_.cursorColumn() + 1);
-  if (text.size() > columnsLeft && screen_.cursorColumn() != 1) screen_.rowEnd();
+  const int columnsLeft = screen_.width() - screen_.cursorColumn() + 1;
+  if (text.size() > static_cast<std::size_t>(columnsLeft) && screen_.cursorColumn() != 1) {
+    screen_.rowEnd();
+  }
   writeCharacters(text);
   display_.idle();
 }
@@ -79,8 +81,7 @@ void Console::writeCharacter(std::uint8_t byte) {
 }
 
 void Console::writeCharacters(std::string_view bytes) {
-  for (const char byte : bytes)
-    writeCharacter(static_cast<std::uint8_t>(byte));
+  for (const char byte : bytes) writeCharacter(static_cast<std::uint8_t>(byte));
 }
 
 // Spaces up to the next column 1, 9, 17, ...; always at least one.

@@ -171,8 +171,7 @@ void LineEditor::enter(std::uint8_t code) {
   }
   if (insertMode_) {
     keepOnScreen(field_.size());
-    for (std::size_t index = field_.size(); index > position_; --index)
-      moveCell(index - 1, index);
+    for (std::size_t index = field_.size(); index > position_; --index) moveCell(index - 1, index);
     field_.insert(position_, 1, static_cast<char>(code));
   } else if (position_ == field_.size()) {
     field_.push_back(static_cast<char>(code));
@@ -200,15 +199,13 @@ void LineEditor::tab() {
     console_.refusalSound();
     return;
   }
-  for (std::size_t i = 0; i < spaces; ++i)
-    enter(ScreenModel::BLANK);
+  for (std::size_t i = 0; i < spaces; ++i) enter(ScreenModel::BLANK);
 }
 
 // The characters right of `index` move one place left and the cell behind
 // the last one is blanked.
 void LineEditor::deleteAt(std::size_t index) {
-  for (std::size_t from = index + 1; from < field_.size(); ++from)
-    moveCell(from, from - 1);
+  for (std::size_t from = index + 1; from < field_.size(); ++from) moveCell(from, from - 1);
   const CellPosition last = cellOf(field_.size() - 1);
   if (last.row >= 1) console_.screen().setCell(last.row, last.column, ScreenModel::BLANK);
   field_.erase(index, 1);

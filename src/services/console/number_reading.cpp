@@ -22,8 +22,7 @@ class NumberText {
   explicit NumberText(std::string_view text) : text_(text) {}
 
   char peek() {
-    while (at_ < text_.size() && isBlank(text_[at_]))
-      ++at_;
+    while (at_ < text_.size() && isBlank(text_[at_])) ++at_;
     return at_ < text_.size() ? text_[at_] : '\0';
   }
   char peekUpper() {

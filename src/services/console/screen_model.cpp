@@ -6,8 +6,7 @@ namespace swapdoc {
 
 ScreenModel::ScreenModel(int width)
     : width_(width), cells_(static_cast<std::size_t>(ROW_COUNT * width)) {
-  for (int row = 1; row <= ROW_COUNT; ++row)
-    touch(row);
+  for (int row = 1; row <= ROW_COUNT; ++row) touch(row);
 }
 
 std::string ScreenModel::rowCodes(int row) const {
@@ -28,8 +27,7 @@ bool ScreenModel::rowBlank(int row) const {
 void ScreenModel::clear() {
   if (observer_ != nullptr) observer_->aboutToClear(*this);
   std::fill(cells_.begin(), cells_.end(), Cell{});
-  for (int row = 1; row <= ROW_COUNT; ++row)
-    touch(row);
+  for (int row = 1; row <= ROW_COUNT; ++row) touch(row);
   row_ = 1;
   column_ = 1;
 }

@@ -70,7 +70,8 @@ class ScreenModel {
 
  private:
   std::size_t index(int row, int column) const {
-    return static_cast<std::size_t>((row - 1) * width_ + (column - 1));
+    const auto at = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(width_);
+    return at + static_cast<std::size_t>(column - 1);
   }
   void touch(int row) { versions_[static_cast<std::size_t>(row - 1)] = ++lastVersion_; }
   void scrollTextArea();

@@ -180,14 +180,12 @@ void writeText(ChannelTable& channels, int number, std::string_view text) {
 void writeText(ChannelTable& channels, int number, std::initializer_list<std::string_view> pieces) {
   Channel& channel = writableChannel(channels, number);
   if (channel.isDisk()) {
-    for (const std::string_view piece : pieces)
-      writeBytes(channels, channel, piece);
+    for (const std::string_view piece : pieces) writeBytes(channels, channel, piece);
     return;
   }
   // On the screen the text rule sees the whole text.
   std::string joined;
-  for (const std::string_view piece : pieces)
-    joined += piece;
+  for (const std::string_view piece : pieces) joined += piece;
   writeBytes(channels, channel, joined);
 }
 

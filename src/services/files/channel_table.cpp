@@ -132,8 +132,7 @@ void ChannelTable::closeChannel(int number) {
 }
 
 void ChannelTable::closeAll() {
-  while (!channels_.empty())
-    close(channels_.begin());
+  while (!channels_.empty()) close(channels_.begin());
 }
 
 // An output file gets its end mark and its last record, written whole. The

@@ -40,8 +40,7 @@ std::size_t plainRunLength(const std::uint8_t* bytes, std::size_t most) {
   }
   return most;
 #else
-  while (at < most && !isSpecial(bytes[at]))
-    ++at;
+  while (at < most && !isSpecial(bytes[at])) ++at;
   return at;
 #endif
 }

@@ -142,8 +142,7 @@ class TextValue {
     const std::size_t at = bytes_.size();
     bytes_.append(bytes);
     char* const added = bytes_.data() + at;
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-      added[i] = change(added[i]);
+    for (std::size_t i = 0; i < bytes.size(); ++i) added[i] = change(added[i]);
     settleCharge(TextStore::chargeFor(bytes_.size()));
   }
 
