@@ -11,24 +11,14 @@
 #include "services/console/console.h"
 #include "services/files/channel_io.h"
 #include "services/files/channel_table.h"
+#include "support/quiet_host.h"
 
 namespace {
 
 using namespace swapdoc;
 
-struct Quiet : Display, Keyboard, Speaker, Clock {
-  void refresh() override {}
-  void idle() override {}
-  Key waitForKey() override { return Key::breakKey(); }
-  bool takeBreakFlag() override { return false; }
-  void startTone(int, Microseconds) override {}
-  void stopTone() override {}
-  Microseconds now() override { return Microseconds{0}; }
-  void sleepUntil(Microseconds) override {}
-};
-
 struct Copy {
-  Quiet quiet;
+  testing::QuietHost quiet;
   ScreenModel screen{80};
   ToneGenerator tones{quiet, quiet};
   Console console{screen, quiet, tones, quiet};

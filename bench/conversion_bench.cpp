@@ -4,41 +4,36 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <string>
 
 #include "bench_support.h"
 #include "flow/program.h"
+#include "host/host_events.h"
 #include "host/linux_disk.h"
+#include "host/pseudo_terminal.h"
+#include "host/terminal.h"
+#include "host/terminal_display.h"
+#include "support/quiet_host.h"
 
 namespace {
 
 using namespace swapdoc;
 
-struct ScriptedHost : Display, Keyboard, Speaker, Clock {
-  std::deque<Key> keys;
-  void refresh() override {}
-  void idle() override {}
-  Key waitForKey() override {
-    if (keys.empty()) return Key::breakKey();
-    const Key key = keys.front();
-    keys.pop_front();
-    return key;
-  }
-  bool takeBreakFlag() override { return false; }
-  void startTone(int, Microseconds) override {}
-  void stopTone() override {}
-  Microseconds now() override { return Microseconds{0}; }
-  void sleepUntil(Microseconds) override {}
-};
-
-double convert(const std::string& directory, const std::string& answers) {
-  ScriptedHost host;
-  for (const char c : answers)
-    host.keys.push_back(Key::character(c == '\n' ? 13 : static_cast<std::uint8_t>(c)));
+// With `onTerminal`, the screen goes through the renderer into a
+// pseudo-terminal as it would to a user's terminal.
+double convert(const std::string& directory, const std::string& answers, bool onTerminal = false) {
+  testing::QuietHost host;
+  host.type(answers);
   host::LinuxDisk disk(directory, nullptr);
-  Program program(HostFacilities{host, host, host, host, disk});
+  host::PseudoTerminal pty(25, 80);
+  host::Terminal terminal(pty.terminalFd(), pty.terminalFd());
+  host::HostEvents events;
+  host::TerminalDisplay display(terminal, events, 80, 25);
+  Program program(
+      HostFacilities{onTerminal ? static_cast<Display&>(display) : host, host, host, host, disk});
+  display.attach(program.screen());
+  if (onTerminal) display.start();
   const bench::Stopwatch watch;
   program.run();
   return watch.seconds();
@@ -105,9 +100,15 @@ int main(int argc, char** argv) {
     std::filesystem::remove(scratch.file("OUT.TXT"));
     return convert(scratch.path(), "2\ns\nr\nIN.WS\nOUT.TXT\nx\n");
   });
+  const double toDosOnTerminal = bench::bestOf(runs, [&] {
+    std::filesystem::remove(scratch.file("OUT.TXT"));
+    return convert(scratch.path(), "2\ns\nr\nIN.WS\nOUT.TXT\nx\n", true);
+  });
   std::printf("%llu MiB through the whole program:\n", static_cast<unsigned long long>(mebibytes));
   report("DOS to WS", size, catText, toWordStar);
   report("WS to DOS", size, catDocument, toDos);
+  std::printf("WS to DOS with its progress marks rendered into a pseudo-terminal: %+.1f%% time\n",
+              100 * (toDosOnTerminal - toDos) / toDos);
   std::printf("peak memory %ld KiB\n", bench::peakResidentKib());
   return 0;
 }

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,27 +11,11 @@
 #include "bench_support.h"
 #include "flow/program.h"
 #include "host/linux_disk.h"
+#include "support/quiet_host.h"
 
 namespace {
 
 using namespace swapdoc;
-
-struct ScriptedHost : Display, Keyboard, Speaker, Clock {
-  std::deque<Key> keys;
-  void refresh() override {}
-  void idle() override {}
-  Key waitForKey() override {
-    if (keys.empty()) return Key::breakKey();
-    const Key key = keys.front();
-    keys.pop_front();
-    return key;
-  }
-  bool takeBreakFlag() override { return false; }
-  void startTone(int, Microseconds) override {}
-  void stopTone() override {}
-  Microseconds now() override { return Microseconds{0}; }
-  void sleepUntil(Microseconds) override {}
-};
 
 const std::string DOS_PARAGRAPH =
     "Plain DOS text of a paragraph, one line of about sixty bytes.\r\n"
@@ -44,10 +27,8 @@ const std::string WORDSTAR_PARAGRAPH =
 
 // The child: one conversion, then its peak memory and seconds on stdout.
 int convertOnce(const std::string& directory, const std::string& direction) {
-  ScriptedHost host;
-  const std::string answers = direction == "1" ? "1\nIN\nOUT\nx\n" : "2\ns\nr\nIN\nOUT\nx\n";
-  for (const char c : answers)
-    host.keys.push_back(Key::character(c == '\n' ? 13 : static_cast<std::uint8_t>(c)));
+  testing::QuietHost host;
+  host.type(direction == "1" ? "1\nIN\nOUT\nx\n" : "2\ns\nr\nIN\nOUT\nx\n");
   host::LinuxDisk disk(directory, nullptr);
   Program program(HostFacilities{host, host, host, host, disk});
   const bench::Stopwatch watch;

@@ -13,14 +13,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace swapdoc;
-  fuzzing::QuietHost host;
-  ScreenModel screen(80);
-  ToneGenerator tones(host, host);
-  Console console(screen, host, tones, host);
+  fuzzing::QuietConsole quiet;
   TextStore store;
   fuzzing::MemoryDisk disk;
   disk.put("IN", std::string(reinterpret_cast<const char*>(data), size));
-  ChannelTable channels(store, disk, console);
+  ChannelTable channels(store, disk, quiet.console);
   channels.openForInput(1, "IN");
   channels.openForInput(2, "IN");
 

@@ -27,14 +27,11 @@ std::string textOf(const std::string& file) {
 
 // The lines of a DOS text as the converter reads them.
 std::vector<std::string> linesOf(const std::string& document) {
-  fuzzing::QuietHost host;
-  ScreenModel screen(80);
-  ToneGenerator tones(host, host);
-  Console console(screen, host, tones, host);
+  fuzzing::QuietConsole quiet;
   TextStore store;
   fuzzing::MemoryDisk disk;
   disk.put("IN", document);
-  ChannelTable channels(store, disk, console);
+  ChannelTable channels(store, disk, quiet.console);
   channels.openForInput(1, "IN");
   std::vector<std::string> lines;
   while (!atEndOfFile(channels, 1)) lines.emplace_back(readLine(channels, 1).bytes());

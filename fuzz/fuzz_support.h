@@ -2,16 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "services/console/display.h"
-#include "services/console/keyboard.h"
-#include "services/console/sound.h"
+#include "services/console/console.h"
 #include "services/files/disk.h"
+#include "support/quiet_host.h"
 
 // A property every input must keep; a broken one stops the fuzzer with the
 // input that broke it.
@@ -43,26 +41,14 @@ class MemoryDisk : public Disk {
   std::map<std::string, std::string> files_;
 };
 
-// Keys typed in advance, then Ctrl+Break; no sound, no display, no time.
-struct QuietHost : Display, Keyboard, Speaker, Clock {
-  std::deque<Key> keys;
-  void type(const std::string& text) {
-    for (const char c : text)
-      keys.push_back(Key::character(c == '\n' ? 13 : static_cast<std::uint8_t>(c)));
-  }
-  void refresh() override {}
-  void idle() override {}
-  Key waitForKey() override {
-    if (keys.empty()) return Key::breakKey();
-    const Key key = keys.front();
-    keys.pop_front();
-    return key;
-  }
-  bool takeBreakFlag() override { return false; }
-  void startTone(int, Microseconds) override {}
-  void stopTone() override {}
-  Microseconds now() override { return Microseconds{0}; }
-  void sleepUntil(Microseconds) override {}
+using testing::QuietHost;
+
+// A console on an 80-column screen for the fuzzers that need one.
+struct QuietConsole {
+  QuietHost host;
+  ScreenModel screen{80};
+  ToneGenerator tones{host, host};
+  Console console{screen, host, tones, host};
 };
 
 }  // namespace swapdoc::fuzzing

@@ -10,18 +10,6 @@ namespace {
 
 using Dialogue = TerminalRun;
 
-// Answers one question once it is on the screen.
-void answer(TmuxPane& pane, const std::string& question, const std::string& text) {
-  ASSERT_TRUE(pane.waitFor([&](const std::vector<std::string>& rows) {
-    return !rows.empty() && std::any_of(rows.begin(), rows.end(),
-                                        [&](const std::string& row) { return row == question; });
-  })) << "waiting for "
-      << question << "\n"
-      << pane.dump();
-  pane.type(text);
-  pane.press("Enter");
-}
-
 std::vector<std::string> rowsFrom(TmuxPane& pane, int first, int count) {
   std::vector<std::string> rows = pane.screen();
   rows.resize(std::max<std::size_t>(rows.size(), static_cast<std::size_t>(first + count)));

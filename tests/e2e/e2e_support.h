@@ -2,12 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "support/fake_host.h"
 #include "tmux_pane.h"
 
 namespace swapdoc::testing {
+
+// Types `text` and Enter once `question` stands alone on a row.
+inline void answer(TmuxPane& pane, const std::string& question, const std::string& text) {
+  ASSERT_TRUE(pane.waitFor([&](const std::vector<std::string>& rows) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const std::string& row) { return row == question; });
+  })) << "waiting for "
+      << question << "\n"
+      << pane.dump();
+  pane.type(text);
+  pane.press("Enter");
+}
 
 // A run of the real binary in a tmux pane, in a directory of its own.
 class TerminalRun : public ::testing::Test {

@@ -11,17 +11,6 @@ namespace {
 
 using Signals = TerminalRun;
 
-void answer(TmuxPane& pane, const std::string& question, const std::string& text) {
-  ASSERT_TRUE(pane.waitFor([&](const std::vector<std::string>& rows) {
-    return std::any_of(rows.begin(), rows.end(),
-                       [&](const std::string& row) { return row == question; });
-  })) << "waiting for "
-      << question << "\n"
-      << pane.dump();
-  pane.type(text);
-  pane.press("Enter");
-}
-
 // A DOS text long enough that a conversion of it takes a while: lines of 64
 // bytes with CR LF, no paragraph end among them.
 constexpr std::size_t LINE_LENGTH = 64;

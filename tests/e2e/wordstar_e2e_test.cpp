@@ -9,17 +9,6 @@ namespace {
 
 using WordStar = TerminalRun;
 
-void answer(TmuxPane& pane, const std::string& question, const std::string& text) {
-  ASSERT_TRUE(pane.waitFor([&](const std::vector<std::string>& rows) {
-    return std::any_of(rows.begin(), rows.end(),
-                       [&](const std::string& row) { return row == question; });
-  })) << "waiting for "
-      << question << "\n"
-      << pane.dump();
-  pane.type(text);
-  pane.press("Enter");
-}
-
 TEST_F(WordStar, AWholeConversionFromTheMenuToDone) {
   drive.write("REPORT.WS",
               ".he Report\r\nThi\xf3 i\xf3 \x13under\x13 an\xe4 \x02"
