@@ -92,7 +92,9 @@ Channel& writableChannel(ChannelTable& channels, int number) {
 
 }  // namespace
 
-bool atEndOfFile(ChannelTable& channels, int number) {
+namespace channel_paths {
+
+bool atEndOfFileGeneral(ChannelTable& channels, int number) {
   Channel& channel = openChannel(channels, number);
   if (!channel.isDisk()) raiseError(errors::ILLEGAL_FUNCTION_CALL);
   if (channel.mode != ChannelMode::Input) raiseError(errors::BAD_FILE_MODE);
@@ -106,7 +108,7 @@ bool atEndOfFile(ChannelTable& channels, int number) {
   }
 }
 
-void readLine(ChannelTable& channels, int number, TextValue& into) {
+void readLineGeneral(ChannelTable& channels, int number, TextValue& into) {
   Channel& channel = readableChannel(channels, number);
   std::uint8_t byte = 0;
   if (!takeByte(channels, channel, byte)) raiseError(errors::INPUT_PAST_END);
@@ -135,6 +137,8 @@ void readLine(ChannelTable& channels, int number, TextValue& into) {
     }
   });
 }
+
+}  // namespace channel_paths
 
 TextValue readLine(ChannelTable& channels, int number) {
   TextValue line(channels.store());
@@ -173,27 +177,21 @@ void consumeBytes(ChannelTable& channels, int number, std::size_t count) {
   readableChannel(channels, number).unreadCount -= static_cast<int>(count);
 }
 
-void writeText(ChannelTable& channels, int number, std::string_view text) {
-  writeBytes(channels, writableChannel(channels, number), text);
-}
-
-void writeText(ChannelTable& channels, int number, std::initializer_list<std::string_view> pieces) {
+void channel_paths::writeGeneral(ChannelTable& channels, int number,
+                                 std::initializer_list<std::string_view> pieces, bool lineEnd) {
   Channel& channel = writableChannel(channels, number);
   if (channel.isDisk()) {
     for (const std::string_view piece : pieces) writeBytes(channels, channel, piece);
-    return;
+  } else {
+    // On the screen the text rule sees the whole text.
+    std::string joined;
+    for (const std::string_view piece : pieces) joined += piece;
+    writeBytes(channels, channel, joined);
   }
-  // On the screen the text rule sees the whole text.
-  std::string joined;
-  for (const std::string_view piece : pieces) joined += piece;
-  writeBytes(channels, channel, joined);
-}
-
-void writeLine(ChannelTable& channels, int number, std::string_view text) {
-  Channel& channel = writableChannel(channels, number);
-  writeBytes(channels, channel, text);
-  writeBytes(channels, channel,
-             channel.isDisk() ? std::string_view("\r\n") : std::string_view("\r"));
+  if (lineEnd) {
+    writeBytes(channels, channel,
+               channel.isDisk() ? std::string_view("\r\n") : std::string_view("\r"));
+  }
 }
 
 }  // namespace swapdoc
