@@ -42,6 +42,35 @@ double catSeconds(const std::string& from, const std::string& to) {
   return watch.seconds();
 }
 
+std::string throughput(std::uint64_t bytes, double seconds, const CopyTimes& copies) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%s (%.0f%% of cat, %.0f%% of a read/write copy)",
+                megabytesPerSecond(bytes, seconds).c_str(), 100 * copies.cat / seconds,
+                100 * copies.readWrite / seconds);
+  return text;
+}
+
+double userSpaceCopySeconds(const std::string& from, const std::string& to) {
+  const Stopwatch watch;
+  const std::string command = "dd if='" + from + "' of='" + to + "' bs=64k status=none";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "dd failed\n");
+  return watch.seconds();
+}
+
+CopyTimes copyTimes(const std::string& from, const std::string& scratchFile) {
+  CopyTimes times{};
+  times.cat = bestOf(3, [&] {
+    std::filesystem::remove(scratchFile);
+    return catSeconds(from, scratchFile);
+  });
+  times.readWrite = bestOf(3, [&] {
+    std::filesystem::remove(scratchFile);
+    return userSpaceCopySeconds(from, scratchFile);
+  });
+  std::filesystem::remove(scratchFile);
+  return times;
+}
+
 void writeRepeated(const std::string& path, const std::string& piece, std::uint64_t bytes) {
   std::ofstream out(path, std::ios::binary);
   std::string block;

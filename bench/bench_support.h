@@ -24,6 +24,10 @@ long peakResidentKib();
 
 std::string megabytesPerSecond(std::uint64_t bytes, double seconds);
 
+struct CopyTimes;
+// "N MB/s (X% of cat, Y% of a read/write copy)".
+std::string throughput(std::uint64_t bytes, double seconds, const CopyTimes& copies);
+
 // A directory of the benchmark's own, removed at the end.
 class ScratchDirectory {
  public:
@@ -45,8 +49,18 @@ double bestOf(int runs, Work work) {
   return best;
 }
 
-// Seconds that `cat` takes to copy a file, for comparison.
+// Seconds that `cat` takes to copy a file, for comparison. GNU cat copies
+// in the kernel (copy_file_range), which nothing that changes the bytes can;
+// `dd bs=64k` reads and writes through user space as swapdoc must.
 double catSeconds(const std::string& from, const std::string& to);
+double userSpaceCopySeconds(const std::string& from, const std::string& to);
+
+// A plain copy's time by both, best of a few runs.
+struct CopyTimes {
+  double cat;
+  double readWrite;
+};
+CopyTimes copyTimes(const std::string& from, const std::string& scratchFile);
 
 // Writes `bytes` bytes made by `piece` over and over.
 void writeRepeated(const std::string& path, const std::string& piece, std::uint64_t bytes);

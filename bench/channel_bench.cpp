@@ -65,24 +65,24 @@ int main(int argc, char** argv) {
                        "The quick brown fox jumps over the lazy dog, again and again.\r\n", size);
 
   const int runs = 3;
-  const double cat = bench::bestOf(runs, [&] {
-    std::filesystem::remove(scratch.file("CAT.TXT"));
-    return bench::catSeconds(scratch.file("IN.TXT"), scratch.file("CAT.TXT"));
-  });
+  const bench::CopyTimes copies =
+      bench::copyTimes(scratch.file("IN.TXT"), scratch.file("COPY.TXT"));
   const double lines = bench::bestOf(runs, [&] {
     std::filesystem::remove(scratch.file("OUT.TXT"));
     return copyLines(scratch.path());
   });
-  const bool linesOnly = argc > 2 && std::string(argv[2]) == "lines";
-  const double bytes = linesOnly ? 1e9 : bench::bestOf(runs, [&] {
-    std::filesystem::remove(scratch.file("OUT.TXT"));
-    return copyBytes(scratch.path());
-  });
-  std::printf(
-      "%llu MiB: cat %s, line by line %s (%.0f%% of cat), byte by byte %s (%.0f%% of cat)\n",
-      static_cast<unsigned long long>(mebibytes), bench::megabytesPerSecond(size, cat).c_str(),
-      bench::megabytesPerSecond(size, lines).c_str(), 100 * cat / lines,
-      bench::megabytesPerSecond(size, bytes).c_str(), 100 * cat / bytes);
+  std::printf("%llu MiB: cat %s, a read/write copy %s\n",
+              static_cast<unsigned long long>(mebibytes),
+              bench::megabytesPerSecond(size, copies.cat).c_str(),
+              bench::megabytesPerSecond(size, copies.readWrite).c_str());
+  std::printf("line by line  %s\n", bench::throughput(size, lines, copies).c_str());
+  if (!(argc > 2 && std::string(argv[2]) == "lines")) {
+    const double bytes = bench::bestOf(runs, [&] {
+      std::filesystem::remove(scratch.file("OUT.TXT"));
+      return copyBytes(scratch.path());
+    });
+    std::printf("byte by byte  %s\n", bench::throughput(size, bytes, copies).c_str());
+  }
   std::printf("peak memory %ld KiB\n", bench::peakResidentKib());
   return 0;
 }

@@ -68,12 +68,6 @@ std::string wordStarDocument() {
   return text;
 }
 
-void report(const char* direction, std::uint64_t size, double cat, double seconds) {
-  std::printf("%-14s %s (%.0f%% of cat at %s)\n", direction,
-              bench::megabytesPerSecond(size, seconds).c_str(), 100 * cat / seconds,
-              bench::megabytesPerSecond(size, cat).c_str());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,18 +78,14 @@ int main(int argc, char** argv) {
 
   bench::writeRepeated(scratch.file("IN.TXT"), dosText(), size);
   bench::writeRepeated(scratch.file("IN.WS"), wordStarDocument(), size);
-  const double catText = bench::bestOf(runs, [&] {
-    std::filesystem::remove(scratch.file("CAT"));
-    return bench::catSeconds(scratch.file("IN.TXT"), scratch.file("CAT"));
-  });
+  const bench::CopyTimes textCopies =
+      bench::copyTimes(scratch.file("IN.TXT"), scratch.file("COPY"));
   const double toWordStar = bench::bestOf(runs, [&] {
     std::filesystem::remove(scratch.file("OUT.WS"));
     return convert(scratch.path(), "1\nIN.TXT\nOUT.WS\nx\n");
   });
-  const double catDocument = bench::bestOf(runs, [&] {
-    std::filesystem::remove(scratch.file("CAT"));
-    return bench::catSeconds(scratch.file("IN.WS"), scratch.file("CAT"));
-  });
+  const bench::CopyTimes documentCopies =
+      bench::copyTimes(scratch.file("IN.WS"), scratch.file("COPY"));
   const double toDos = bench::bestOf(runs, [&] {
     std::filesystem::remove(scratch.file("OUT.TXT"));
     return convert(scratch.path(), "2\ns\nr\nIN.WS\nOUT.TXT\nx\n");
@@ -105,8 +95,8 @@ int main(int argc, char** argv) {
     return convert(scratch.path(), "2\ns\nr\nIN.WS\nOUT.TXT\nx\n", true);
   });
   std::printf("%llu MiB through the whole program:\n", static_cast<unsigned long long>(mebibytes));
-  report("DOS to WS", size, catText, toWordStar);
-  report("WS to DOS", size, catDocument, toDos);
+  std::printf("DOS to WS  %s\n", bench::throughput(size, toWordStar, textCopies).c_str());
+  std::printf("WS to DOS  %s\n", bench::throughput(size, toDos, documentCopies).c_str());
   std::printf("WS to DOS with its progress marks rendered into a pseudo-terminal: %+.1f%% time\n",
               100 * (toDosOnTerminal - toDos) / toDos);
   std::printf("peak memory %ld KiB\n", bench::peakResidentKib());
