@@ -16,25 +16,26 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace swapdoc;
   const std::string_view name(reinterpret_cast<const char*>(data), size);
-  FileSpec spec;
+  FileSpec fileSpec;
   try {
-    spec = parseFileName(name);
+    fileSpec = parseFileName(name);
   } catch (const RunError& error) {
     REQUIRE(error.number() == errors::BAD_FILE_NUMBER || error.number() == errors::BAD_FILE_NAME);
     return 0;
   }
-  if (spec.device != Device::Disk) return 0;
-  const std::string hostName = host::hostNameOf(spec.nameField);
+  if (fileSpec.device != Device::Disk) return 0;
+  const std::string hostName = host::hostNameOf(fileSpec.nameField);
   REQUIRE(hostName.find('/') == std::string::npos);
   REQUIRE(hostName.find('\0') == std::string::npos);
   REQUIRE(hostName != "." && hostName != "..");
-  const std::string typed = typedName(spec.nameField);
-  const bool nameToType = std::any_of(spec.nameField.begin(), spec.nameField.begin() + NAME_LENGTH,
-                                      [](std::uint8_t byte) { return byte != ' '; });
+  const std::string typed = typedName(fileSpec.nameField);
+  const bool nameToType =
+      std::any_of(fileSpec.nameField.begin(), fileSpec.nameField.begin() + NAME_LENGTH,
+                  [](std::uint8_t byte) { return byte != ' '; });
   if (nameToType && typed.find(':') == std::string::npos) {
     const FileSpec again = parseFileName(typed);
     REQUIRE(again.device == Device::Disk && again.drive == CURRENT_DRIVE);
-    REQUIRE(again.nameField == spec.nameField);
+    REQUIRE(again.nameField == fileSpec.nameField);
     REQUIRE(host::hostNameOf(again.nameField) == hostName);
   }
   return 0;

@@ -55,11 +55,11 @@ void PatternStep::run(TextValue& fileName) {
 }
 
 std::vector<std::string> PatternStep::matchingNames(std::string_view pattern) {
-  const FileSpec spec = parseFileName(pattern);
-  if (spec.device != Device::Disk) raiseError(errors::FILE_NOT_FOUND);
+  const FileSpec fileSpec = parseFileName(pattern);
+  if (fileSpec.device != Device::Disk) raiseError(errors::FILE_NOT_FOUND);
   std::vector<std::string> names;
-  for (const NameField& field : disk_.list(spec.drive)) {
-    if (patternMatches(spec.nameField, field)) names.push_back(typedName(field));
+  for (const NameField& field : disk_.list(fileSpec.drive)) {
+    if (patternMatches(fileSpec.nameField, field)) names.push_back(typedName(field));
   }
   if (names.empty()) raiseError(errors::FILE_NOT_FOUND);
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {

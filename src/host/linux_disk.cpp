@@ -75,10 +75,10 @@ std::optional<NameField> typeableField(const std::string& hostName) {
   const std::optional<std::string_view> item = cutAnswerItem(*typed);
   if (!item || *item != *typed) return std::nullopt;
   try {
-    const FileSpec spec = parseFileName(*typed);
-    if (spec.device != Device::Disk || spec.drive != CURRENT_DRIVE) return std::nullopt;
-    if (hostNameOf(spec.nameField) != hostName) return std::nullopt;
-    return spec.nameField;
+    const FileSpec fileSpec = parseFileName(*typed);
+    if (fileSpec.device != Device::Disk || fileSpec.drive != CURRENT_DRIVE) return std::nullopt;
+    if (hostNameOf(fileSpec.nameField) != hostName) return std::nullopt;
+    return fileSpec.nameField;
   } catch (const RunError&) {
     return std::nullopt;
   }

@@ -12,8 +12,8 @@ namespace {
 using testing::errorOf;
 
 std::string fieldOf(std::string_view name) {
-  const FileSpec spec = parseFileName(name);
-  return std::string(spec.nameField.begin(), spec.nameField.end());
+  const FileSpec fileSpec = parseFileName(name);
+  return std::string(fileSpec.nameField.begin(), fileSpec.nameField.end());
 }
 
 TEST(FileName, BadNames) {

@@ -45,21 +45,21 @@ ChannelTable::~ChannelTable() {
   }
 }
 
-void ChannelTable::checkOpenable(int number, ChannelMode mode, const FileSpec& spec) {
+void ChannelTable::checkOpenable(int number, ChannelMode mode, const FileSpec& fileSpec) {
   if (number < 1 || number > HIGHEST_CHANNEL) raiseError(errors::BAD_FILE_NUMBER);
   if (find(number) != nullptr) raiseError(errors::FILE_ALREADY_OPEN);
-  if (unavailable(spec.device)) raiseError(errors::DEVICE_UNAVAILABLE);
-  if (!supports(spec.device, mode)) raiseError(errors::BAD_FILE_MODE);
+  if (unavailable(fileSpec.device)) raiseError(errors::DEVICE_UNAVAILABLE);
+  if (!supports(fileSpec.device, mode)) raiseError(errors::BAD_FILE_MODE);
 }
 
-Channel& ChannelTable::makeChannel(int number, ChannelMode mode, const FileSpec& spec) {
+Channel& ChannelTable::makeChannel(int number, ChannelMode mode, const FileSpec& fileSpec) {
   store_.takeChannelRecord();
   auto channel = std::make_unique<Channel>();
   channel->number = number;
   channel->mode = mode;
-  channel->device = spec.device;
-  channel->drive = spec.drive;
-  channel->nameField = spec.nameField;
+  channel->device = fileSpec.device;
+  channel->drive = fileSpec.drive;
+  channel->nameField = fileSpec.nameField;
   // Until the open succeeds the channel counts as not open.
   channel->dead = true;
   channels_.insert(channels_.begin(), std::move(channel));
@@ -67,11 +67,11 @@ Channel& ChannelTable::makeChannel(int number, ChannelMode mode, const FileSpec&
 }
 
 void ChannelTable::openForInput(int number, std::string_view name) {
-  const FileSpec spec = parseFileName(name);
-  checkOpenable(number, ChannelMode::Input, spec);
-  Channel& channel = makeChannel(number, ChannelMode::Input, spec);
+  const FileSpec fileSpec = parseFileName(name);
+  checkOpenable(number, ChannelMode::Input, fileSpec);
+  Channel& channel = makeChannel(number, ChannelMode::Input, fileSpec);
   if (channel.isDisk()) {
-    channel.file = disk_.openExisting(DiskFileName{spec.drive, spec.nameField});
+    channel.file = disk_.openExisting(DiskFileName{fileSpec.drive, fileSpec.nameField});
     channel.identity = channel.file->identity();
     channel.readRecord();
   }
@@ -80,12 +80,12 @@ void ChannelTable::openForInput(int number, std::string_view name) {
 }
 
 void ChannelTable::openForOutput(int number, std::string_view name) {
-  const FileSpec spec = parseFileName(name);
-  checkOpenable(number, ChannelMode::Output, spec);
-  Channel& channel = makeChannel(number, ChannelMode::Output, spec);
+  const FileSpec fileSpec = parseFileName(name);
+  checkOpenable(number, ChannelMode::Output, fileSpec);
+  Channel& channel = makeChannel(number, ChannelMode::Output, fileSpec);
   if (channel.isDisk()) {
-    channel.file =
-        disk_.create(DiskFileName{spec.drive, spec.nameField}, diskFilesHeldBesides(channel));
+    channel.file = disk_.create(DiskFileName{fileSpec.drive, fileSpec.nameField},
+                                diskFilesHeldBesides(channel));
     channel.identity = channel.file->identity();
   }
   channel.dead = false;

@@ -46,8 +46,8 @@ class ChannelTable : public ChannelCloser {
   TextStore& store() { return store_; }
 
  private:
-  Channel& makeChannel(int number, ChannelMode mode, const FileSpec& spec);
-  void checkOpenable(int number, ChannelMode mode, const FileSpec& spec);
+  Channel& makeChannel(int number, ChannelMode mode, const FileSpec& fileSpec);
+  void checkOpenable(int number, ChannelMode mode, const FileSpec& fileSpec);
   std::vector<FileIdentity> diskFilesHeldBesides(const Channel& channel) const;
   using Position = std::vector<std::unique_ptr<Channel>>::iterator;
   Position locate(int number);

@@ -36,14 +36,14 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-void readDevicePart(std::string_view part, FileSpec& spec) {
+void readDevicePart(std::string_view part, FileSpec& fileSpec) {
   if (part.empty()) badName();
   if (part.size() == 1) {
     const char letter = upper(part[0]);
     if (letter == '@') {
-      spec.drive = CURRENT_DRIVE;
+      fileSpec.drive = CURRENT_DRIVE;
     } else if (letter >= 'A' && letter <= 'Y') {
-      spec.drive = letter - 'A' + 1;
+      fileSpec.drive = letter - 'A' + 1;
     } else {
       badName();
     }
@@ -51,7 +51,7 @@ void readDevicePart(std::string_view part, FileSpec& spec) {
   }
   for (const auto& [deviceName, device] : DEVICE_NAMES) {
     if (sameIgnoringCase(part, deviceName)) {
-      spec.device = device;
+      fileSpec.device = device;
       return;
     }
   }
@@ -79,18 +79,18 @@ NameField readNamePart(std::string_view part) {
 }  // namespace
 
 FileSpec parseFileName(std::string_view name) {
-  FileSpec spec;
+  FileSpec fileSpec;
   std::string_view filePart = name;
   if (const std::size_t colon = name.find(':'); colon != std::string_view::npos) {
-    readDevicePart(name.substr(0, colon), spec);
+    readDevicePart(name.substr(0, colon), fileSpec);
     filePart = name.substr(colon + 1);
-    if (spec.device == Device::Com1 || spec.device == Device::Com2) {
+    if (fileSpec.device == Device::Com1 || fileSpec.device == Device::Com2) {
       if (filePart.size() > COM_OPTIONS_LIMIT) raiseError(errors::BAD_FILE_NAME);
-      return spec;
+      return fileSpec;
     }
   }
-  spec.nameField = readNamePart(filePart);
-  return spec;
+  fileSpec.nameField = readNamePart(filePart);
+  return fileSpec;
 }
 
 }  // namespace swapdoc
