@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "support/menu_rows.h"
 #include "support/program_harness.h"
 
 namespace swapdoc {
@@ -81,21 +82,15 @@ TEST(DosToWordStar, FromTheMenuToDoneAndTheMenuBelow) {
                               "  paragraphs, hard returns will preserved at each paragraph end.",
                               "",
                           }));
-  EXPECT_EQ(h.rows(9, 21), (std::vector<std::string>{
-                               "file to convert:IN.TXT",
-                               "Convert to file:OUT.WS",
-                               "",
-                               "Conversion in progress...\x14\x14",
-                               "Done!",
-                               "          ==== SWAPDOC ====",
-                               "",
-                               "            1 - DOS TO WS",
-                               "            2 - WS to DOS",
-                               "            X - exit",
-                               "",
-                               "         Select:x",
-                               "",
-                           }));
+  const std::vector<std::string> conversion = {
+      "file to convert:IN.TXT",
+      "Convert to file:OUT.WS",
+      "",
+      "Conversion in progress...\x14\x14",
+      "Done!",
+  };
+  EXPECT_EQ(h.rows(9, 21),
+            testing::joined(conversion, testing::joined(testing::menuRows("x"), {""})));
   ASSERT_GE(h.speaker.tones().size(), 1u) << "the completion beeps";
   EXPECT_EQ(h.speaker.tones().back().frequency, 800);
 }

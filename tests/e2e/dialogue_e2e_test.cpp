@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "e2e_support.h"
+#include "support/menu_rows.h"
 
 namespace swapdoc::testing {
 namespace {
@@ -27,21 +28,14 @@ TEST_F(Dialogue, AWholeConversionFromTheMenuToDone) {
   ASSERT_TRUE(pane.waitFor([](const std::vector<std::string>& rows) {
     return rows.size() > 19 && rows[19] == "         Select:";
   })) << pane.dump();
-  EXPECT_EQ(rowsFrom(pane, 9, 12), (std::vector<std::string>{
-                                       "file to convert:LETTER.TXT",
-                                       "Convert to file:LETTER.WS",
-                                       "",
-                                       "Conversion in progress...\u00b6\u00b6",
-                                       "Done!",
-                                       "          ==== SWAPDOC ====",
-                                       "",
-                                       "            1 - DOS TO WS",
-                                       "            2 - WS to DOS",
-                                       "            X - exit",
-                                       "",
-                                       "         Select:",
-                                   }))
-      << pane.dump();
+  const std::vector<std::string> conversion = {
+      "file to convert:LETTER.TXT",
+      "Convert to file:LETTER.WS",
+      "",
+      "Conversion in progress...\u00b6\u00b6",
+      "Done!",
+  };
+  EXPECT_EQ(rowsFrom(pane, 9, 12), joined(conversion, menuRows())) << pane.dump();
   EXPECT_EQ(pane.cursor(), std::make_pair(20, 17));
   const std::string written = drive.read("LETTER.WS");
   EXPECT_EQ(written.substr(0, written.find('\x1a')),

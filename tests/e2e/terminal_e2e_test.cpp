@@ -1,23 +1,19 @@
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
+#include "support/menu_rows.h"
 
 namespace swapdoc::testing {
 namespace {
 
 using Terminal = TerminalRun;
 
-const std::vector<std::string> MENU = {
-    "          ==== SWAPDOC ====", "", "            1 - DOS TO WS", "            2 - WS to DOS",
-    "            X - exit",        "", "         Select:",
-};
-
 TEST_F(Terminal, TheFirstScreenIsTheMenuWithTheCursorBehindSelect) {
   TmuxPane& pane = start();
   ASSERT_TRUE(pane.waitForText("Select:")) << pane.dump();
   const std::vector<std::string> rows = pane.screen();
   ASSERT_GE(rows.size(), 7u);
-  EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 7), MENU) << pane.dump();
+  EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 7), menuRows()) << pane.dump();
   EXPECT_EQ(pane.cursor(), std::make_pair(7, 17));
 }
 

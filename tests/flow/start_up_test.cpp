@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "conversion/conversion_tables.h"
+#include "support/menu_rows.h"
 #include "support/program_harness.h"
 
 namespace swapdoc {
@@ -36,17 +37,7 @@ TEST(StartUp, PreparesTheScreenAndShowsTheMenu) {
   ProgramHarness h;
   h.keys.type("x\n");
   EXPECT_EQ(h.run(), 0);
-  EXPECT_EQ(h.rows(1, 9), (std::vector<std::string>{
-                              "          ==== SWAPDOC ====",
-                              "",
-                              "            1 - DOS TO WS",
-                              "            2 - WS to DOS",
-                              "            X - exit",
-                              "",
-                              "         Select:x",
-                              "",
-                              "",
-                          }));
+  EXPECT_EQ(h.rows(1, 9), testing::joined(testing::menuRows("x"), {"", ""}));
   EXPECT_EQ(h.screen().cursorRow(), 9);
   EXPECT_TRUE(h.speaker.tones().empty());
   EXPECT_EQ(h.keys.waits(), 2) << "one key wait for each key typed";
