@@ -10,10 +10,7 @@ void TrapState::enter(const RunError& error) {
   errorLine_ = line;
 }
 
-void TrapState::resumeAt(LineNumber line) {
-  handling_ = false;
-  resumedAt_ = line;
-}
+void TrapState::resumeAt(LineNumber /*line*/) { handling_ = false; }
 
 void TrapState::removeTrap() {
   trapStart_.reset();

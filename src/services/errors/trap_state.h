@@ -36,9 +36,9 @@ class TrapState {
   // An error raised while a trap is installed and idle enters it; any other
   // error (no trap, or one raised while handling) is reported at once.
   void enter(const RunError& error);
-  // Leaves the trap; the program goes on at the line the caller names.
+  // Leaves the trap; the caller goes on at the line it names, at the depth
+  // of subroutine calls the error was raised at.
   void resumeAt(LineNumber line);
-  LineNumber lastResumeLine() const { return resumedAt_; }
   // Removing the trap while it handles an error reports that error with its
   // own line.
   void removeTrap();
@@ -48,7 +48,6 @@ class TrapState {
   bool handling_ = false;
   ErrorNumber errorNumber_ = 0;
   LineNumber errorLine_ = 0;
-  LineNumber resumedAt_ = 0;
 };
 
 }  // namespace swapdoc

@@ -42,7 +42,6 @@ class ChannelTable : public ChannelCloser {
   }
 
   Console& console() { return console_; }
-  Disk& disk() { return disk_; }
   TextStore& store() { return store_; }
 
  private:
