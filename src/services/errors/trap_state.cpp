@@ -10,7 +10,9 @@ void TrapState::enter(const RunError& error) {
   errorLine_ = line;
 }
 
-void TrapState::resumeAt(LineNumber /*line*/) { handling_ = false; }
+void TrapState::resumeAt(LineNumber /*line*/) {
+  handling_ = false;
+}
 
 void TrapState::removeTrap() {
   trapStart_.reset();

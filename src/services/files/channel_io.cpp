@@ -51,16 +51,6 @@ void takeLineFeedAfterCr(Channel& channel) {
   if (channel.takeByte(next) && next != LF) channel.putBack();
 }
 
-// The bytes before the next special one in the buffered record, added to
-// the line as the byte rules would add them one at a time.
-void takePlainRun(Channel& channel, std::string& line) {
-  const auto unread = static_cast<std::size_t>(channel.unreadCount);
-  const std::uint8_t* next = channel.buffer.data() + (RECORD_SIZE - unread);
-  const std::size_t run = plainRunLength(next, std::min(unread, LINE_LIMIT - line.size()));
-  line.append(reinterpret_cast<const char*>(next), run);
-  channel.unreadCount -= static_cast<int>(run);
-}
-
 void writeBytes(ChannelTable& channels, Channel& channel, std::string_view bytes) {
   if (!channel.isDisk()) {
     channels.console().printText(bytes);
@@ -90,6 +80,59 @@ Channel& writableChannel(ChannelTable& channels, int number) {
   return channel;
 }
 
+// Whether text is left, with at least one byte of it in the record: the
+// records are read as needed and a first end mark exhausts the text.
+bool textAhead(Channel& channel) {
+  for (;;) {
+    if (channel.exhausted()) return false;
+    if (channel.unreadCount > 0) break;
+    channel.readRecord();
+  }
+  if (*channel_paths::unreadBytes(channel) != EOF_MARK) return true;
+  channel.exhaust();
+  return false;
+}
+
+// After an LF every byte is text up to the first that is no LF, a CR too;
+// a zero byte there is dropped. False once the line is full or the text ends.
+bool takeAfterLineFeed(Channel& channel, std::string& line) {
+  for (;;) {
+    if (line.size() == LINE_LIMIT) return false;
+    std::uint8_t byte = 0;
+    if (!channel.takeByte(byte)) return false;
+    if (byte != ZERO) line.push_back(static_cast<char>(byte));
+    if (byte != LF) return line.size() < LINE_LIMIT;
+  }
+}
+
+// A line of a disk channel, a run of plain bytes at a time; each byte that
+// is no plain byte is taken by the rules of its own.
+void readDiskLine(Channel& channel, TextValue& into) {
+  if (!textAhead(channel)) raiseError(errors::INPUT_PAST_END);
+  into.rebuild([&](std::string& line) {
+    while (textAhead(channel)) {
+      const std::uint8_t* next = channel_paths::unreadBytes(channel);
+      const auto unread = static_cast<std::size_t>(channel.unreadCount);
+      const std::size_t run = plainRunLength(next, std::min(unread, LINE_LIMIT - line.size()));
+      line.append(reinterpret_cast<const char*>(next), run);
+      channel.unreadCount -= static_cast<int>(run);
+      if (line.size() == LINE_LIMIT) return;
+      if (channel.unreadCount == 0) continue;
+      std::uint8_t byte = 0;
+      channel.takeByte(byte);
+      if (byte == CR) {
+        takeLineFeedAfterCr(channel);
+        return;
+      }
+      if (byte == LF) {
+        line.push_back(static_cast<char>(LF));
+        if (!takeAfterLineFeed(channel, line)) return;
+      }
+      // A zero byte is dropped; the end mark has ended the text.
+    }
+  });
+}
+
 }  // namespace
 
 namespace channel_paths {
@@ -110,6 +153,11 @@ bool atEndOfFileGeneral(ChannelTable& channels, int number) {
 
 void readLineGeneral(ChannelTable& channels, int number, TextValue& into) {
   Channel& channel = readableChannel(channels, number);
+  if (channel.isDisk()) {
+    readDiskLine(channel, into);
+    return;
+  }
+  // A device: byte by byte; on a keyboard nothing follows a CR.
   std::uint8_t byte = 0;
   if (!takeByte(channels, channel, byte)) raiseError(errors::INPUT_PAST_END);
   into.rebuild([&](std::string& line) {
@@ -120,7 +168,6 @@ void readLineGeneral(ChannelTable& channels, int number, TextValue& into) {
         afterLineFeed = byte == LF;
         if (byte != ZERO) line.push_back(static_cast<char>(byte));
       } else if (byte == CR) {
-        if (channel.isDisk()) takeLineFeedAfterCr(channel);
         return;
       } else if (byte == LF) {
         line.push_back(static_cast<char>(byte));
@@ -129,10 +176,6 @@ void readLineGeneral(ChannelTable& channels, int number, TextValue& into) {
         line.push_back(static_cast<char>(byte));
       }
       if (line.size() == LINE_LIMIT) return;
-      if (!afterLineFeed && channel.isDisk() && channel.unreadCount > 0) {
-        takePlainRun(channel, line);
-        if (line.size() == LINE_LIMIT) return;
-      }
       if (!takeByte(channels, channel, byte)) return;
     }
   });
