@@ -13,12 +13,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace swapdoc;
-  fuzzing::QuietConsole quiet;
-  TextStore store;
-  fuzzing::MemoryDisk disk;
-  disk.put("IN", std::string(reinterpret_cast<const char*>(data), size));
-  ChannelTable channels(store, disk, quiet.console);
-  channels.openForInput(1, "IN");
+  fuzzing::ChannelsOnFile on(std::string(reinterpret_cast<const char*>(data), size));
+  ChannelTable& channels = on.channels;
+  TextStore& store = on.store;
   channels.openForInput(2, "IN");
 
   TextValue line(store);

@@ -27,14 +27,9 @@ std::string textOf(const std::string& file) {
 
 // The lines of a DOS text as the converter reads them.
 std::vector<std::string> linesOf(const std::string& document) {
-  fuzzing::QuietConsole quiet;
-  TextStore store;
-  fuzzing::MemoryDisk disk;
-  disk.put("IN", document);
-  ChannelTable channels(store, disk, quiet.console);
-  channels.openForInput(1, "IN");
+  fuzzing::ChannelsOnFile on(document);
   std::vector<std::string> lines;
-  while (!atEndOfFile(channels, 1)) lines.emplace_back(readLine(channels, 1).bytes());
+  while (!atEndOfFile(on.channels, 1)) lines.emplace_back(readLine(on.channels, 1).bytes());
   return lines;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "services/console/console.h"
+#include "services/files/channel_table.h"
 #include "services/files/disk.h"
 #include "support/quiet_host.h"
 
@@ -49,6 +50,18 @@ struct QuietConsole {
   ScreenModel screen{80};
   ToneGenerator tones{host, host};
   Console console{screen, host, tones, host};
+};
+
+// Channels over an in-memory disk that holds `file` as IN, open on channel 1.
+struct ChannelsOnFile {
+  explicit ChannelsOnFile(std::string file) {
+    disk.put("IN", std::move(file));
+    channels.openForInput(1, "IN");
+  }
+  QuietConsole quiet;
+  TextStore store;
+  MemoryDisk disk;
+  ChannelTable channels{store, disk, quiet.console};
 };
 
 }  // namespace swapdoc::fuzzing

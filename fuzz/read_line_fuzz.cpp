@@ -63,12 +63,9 @@ class ByteRules {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace swapdoc;
   const std::string file(reinterpret_cast<const char*>(data), size);
-  fuzzing::QuietConsole quiet;
-  TextStore store;
-  fuzzing::MemoryDisk disk;
-  disk.put("IN", file);
-  ChannelTable channels(store, disk, quiet.console);
-  channels.openForInput(1, "IN");
+  fuzzing::ChannelsOnFile on(file);
+  ChannelTable& channels = on.channels;
+  TextStore& store = on.store;
   ByteRules rules(file);
   TextValue line(store);
   for (std::size_t lines = 0; lines <= size + 1; ++lines) {

@@ -1,7 +1,6 @@
 #include "services/files/channel_io.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 
@@ -54,12 +53,6 @@ void takeLineFeedAfterCr(Channel& channel) {
 void writeBytes(ChannelTable& channels, Channel& channel, std::string_view bytes) {
   if (!channel.isDisk()) {
     channels.console().printText(bytes);
-    return;
-  }
-  if (bytes.size() <= RECORD_SIZE - static_cast<std::size_t>(channel.validCount)) {
-    // The usual case: the bytes fit the record as it stands.
-    std::memcpy(channel.buffer.data() + channel.validCount, bytes.data(), bytes.size());
-    channel.validCount += static_cast<int>(bytes.size());
     return;
   }
   // Byte by byte as writeByte does, a run at a time: a record is written
