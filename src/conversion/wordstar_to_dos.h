@@ -73,8 +73,6 @@ class WordStarToDos {
   LineFinisher finisher_;
   DocumentFormat format_ = DocumentFormat::WordStar4;
   WordStar5Reading reading_;
-  // A line at hand without its high bits (finishLinesAtHand).
-  std::string plainLine_;
 };
 
 }  // namespace swapdoc

@@ -111,6 +111,19 @@ void LinuxFile::write(std::span<const std::uint8_t> records) {
   if (events_ != nullptr) events_->poll();
 }
 
+// The records the buffer and the reserved room both take, which write()
+// would only copy there.
+std::span<std::uint8_t> LinuxFile::writeRoom() {
+  if (use_ != Use::Writing || fd_ < 0) return {};
+  const std::uint64_t at = written_ + end_;
+  // Room is asked of the disk as write() would ask for it, but nothing
+  // waiting is written: that could fail.
+  if (assured_ <= at && end_ == 0) reserveStretch();
+  const std::size_t count = static_cast<std::size_t>(
+      std::min<std::uint64_t>(buffer_.size() - end_, assured_ > at ? assured_ - at : 0));
+  return std::span(buffer_).subspan(end_, count / RECORD_SIZE * RECORD_SIZE);
+}
+
 bool LinuxFile::reserveStretch() {
   if (!canReserve_ || written_ < retryAt_) return false;
   const std::uint64_t end =

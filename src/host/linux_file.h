@@ -40,6 +40,8 @@ class LinuxFile : public HostFile {
   }
   void skipReadAhead(std::size_t count) override { start_ += count; }
   void write(std::span<const std::uint8_t> records) override;
+  std::span<std::uint8_t> writeRoom() override;
+  void wroteInRoom(std::size_t count) override { end_ += count; }
   void close() override;
   FileIdentity identity() const override { return identity_; }
 

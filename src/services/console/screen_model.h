@@ -60,6 +60,8 @@ class ScreenModel {
   void rowEnd();
   // The glyph at the cursor; past the last column a row end follows.
   void putGlyph(std::uint8_t code);
+  // putGlyph `count` times, a row at a time.
+  void putGlyphs(std::uint8_t code, std::size_t count);
   void cursorRight();
   void cursorLeft();
   void placeCursor(int row, int column);

@@ -29,6 +29,20 @@ inline Channel& testable(ChannelTable& channels, int number) {
   return testableOrRaise(channels, number);
 }
 
+// The open disk channel `number` names when it is for input (output), or
+// null: where the converters take text at hand, or write many bytes at
+// once (OutputStretch).
+inline Channel* inputDisk(ChannelTable& channels, int number) {
+  Channel* channel = channels.findDiscardingDead(number);
+  const bool is = channel != nullptr && channel->isDisk() && channel->mode == ChannelMode::Input;
+  return is ? channel : nullptr;
+}
+inline Channel* outputDisk(ChannelTable& channels, int number) {
+  Channel* channel = channels.findDiscardingDead(number);
+  const bool is = channel != nullptr && channel->isDisk() && channel->mode == ChannelMode::Output;
+  return is ? channel : nullptr;
+}
+
 }  // namespace channel_access
 
 // True when no text is left on an input disk channel, also when the next byte
