@@ -31,13 +31,15 @@ ErrorNumber writeErrorNumber(int error) {
 
 }  // namespace
 
-LinuxFile::LinuxFile(int fd, Use use, FileIdentity identity, HostEvents* events, DiskCalls& calls)
+LinuxFile::LinuxFile(int fd, Use use, FileIdentity identity, HostEvents* events, DiskCalls& calls,
+                     std::size_t bufferSize)
     : fd_(fd),
       use_(use),
       identity_(identity),
       events_(events),
       calls_(calls),
-      buffer_(BUFFER_SIZE),
+      buffer_(new std::uint8_t[bufferSize]),
+      bufferSize_(bufferSize),
       sizeLimit_(use == Use::Writing ? calls.sizeLimit() : 0) {}
 
 LinuxFile::~LinuxFile() {
@@ -63,7 +65,7 @@ std::size_t LinuxFile::read(std::span<std::uint8_t> into) {
       continue;
     }
     const std::size_t count = std::min(into.size() - delivered, end_ - start_);
-    std::memcpy(into.data() + delivered, buffer_.data() + start_, count);
+    std::memcpy(into.data() + delivered, buffer_.get() + start_, count);
     start_ += count;
     delivered += count;
   }
@@ -75,7 +77,7 @@ void LinuxFile::refill() {
   start_ = 0;
   end_ = 0;
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    const ssize_t got = ::read(fd_, buffer_.get(), bufferSize_);
     if (got > 0) {
       end_ = static_cast<std::size_t>(got);
       return;
@@ -93,9 +95,9 @@ void LinuxFile::write(std::span<const std::uint8_t> records) {
     // As many records as the buffer and the reserved room both take.
     const std::uint64_t at = written_ + end_;
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(
-        {records.size(), buffer_.size() - end_, assured_ > at ? assured_ - at : 0}));
+        {records.size(), bufferSize_ - end_, assured_ > at ? assured_ - at : 0}));
     if (count > 0) {
-      std::memcpy(buffer_.data() + end_, records.data(), count);
+      std::memcpy(buffer_.get() + end_, records.data(), count);
       end_ += count;
       records = records.subspan(count);
       continue;
@@ -120,14 +122,14 @@ std::span<std::uint8_t> LinuxFile::writeRoom() {
   // waiting is written: that could fail.
   if (assured_ <= at && end_ == 0) reserveStretch();
   const std::size_t count = static_cast<std::size_t>(
-      std::min<std::uint64_t>(buffer_.size() - end_, assured_ > at ? assured_ - at : 0));
-  return std::span(buffer_).subspan(end_, count / RECORD_SIZE * RECORD_SIZE);
+      std::min<std::uint64_t>(bufferSize_ - end_, assured_ > at ? assured_ - at : 0));
+  return std::span(buffer_.get() + end_, count / RECORD_SIZE * RECORD_SIZE);
 }
 
 bool LinuxFile::reserveStretch() {
   if (!canReserve_ || written_ < retryAt_) return false;
   const std::uint64_t end =
-      std::min<std::uint64_t>(written_ + BUFFER_SIZE, sizeLimit_ / RECORD_SIZE * RECORD_SIZE);
+      std::min<std::uint64_t>(written_ + bufferSize_, sizeLimit_ / RECORD_SIZE * RECORD_SIZE);
   if (end <= written_) return false;
   for (;;) {
     if (calls_.reserve(fd_, static_cast<off_t>(written_), static_cast<off_t>(end - written_)) ==
@@ -141,7 +143,7 @@ bool LinuxFile::reserveStretch() {
     // Nearly full: record by record for a stretch, then ask again, since
     // room may have been made meanwhile. Whatever part of the stretch the
     // disk did give goes back, so that the records find it.
-    retryAt_ = written_ + BUFFER_SIZE;
+    retryAt_ = written_ + bufferSize_;
     [[maybe_unused]] const int ignored = calls_.truncate(fd_, static_cast<off_t>(written_));
   } else {
     // This file system cannot reserve.
@@ -155,7 +157,7 @@ bool LinuxFile::reserveStretch() {
 // host would refuse it, and so without the host's signal for it.
 void LinuxFile::writeThrough(std::span<const std::uint8_t> record) {
   if (written_ + record.size() > sizeLimit_) failWrite(EFBIG);
-  std::memcpy(buffer_.data(), record.data(), record.size());
+  std::memcpy(buffer_.get(), record.data(), record.size());
   end_ = record.size();
   flush();
 }
@@ -174,7 +176,7 @@ void LinuxFile::flush() {
   end_ = 0;
   if (waiting == 0) return;
   const WriteOutcome outcome =
-      writeAll(fd_, buffer_.data(), waiting, [this](int fd, const void* bytes, std::size_t count) {
+      writeAll(fd_, buffer_.get(), waiting, [this](int fd, const void* bytes, std::size_t count) {
         return calls_.write(fd, bytes, count);
       });
   written_ += outcome.written;

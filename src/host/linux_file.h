@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "host/disk_calls.h"
 #include "host/host_events.h"
@@ -27,8 +27,9 @@ class LinuxFile : public HostFile {
 
   enum class Use { Reading, Writing };
 
+  // `bufferSize`, whole records, is for tests that want many stretches.
   LinuxFile(int fd, Use use, FileIdentity identity, HostEvents* events,
-            DiskCalls& calls = systemDiskCalls());
+            DiskCalls& calls = systemDiskCalls(), std::size_t bufferSize = BUFFER_SIZE);
   LinuxFile(const LinuxFile&) = delete;
   LinuxFile& operator=(const LinuxFile&) = delete;
   ~LinuxFile() override;
@@ -36,7 +37,7 @@ class LinuxFile : public HostFile {
   std::size_t read(std::span<std::uint8_t> into) override;
   std::span<const std::uint8_t> readAhead() override {
     if (use_ != Use::Reading) return {};
-    return std::span(buffer_).subspan(start_, end_ - start_);
+    return std::span(buffer_.get() + start_, end_ - start_);
   }
   void skipReadAhead(std::size_t count) override { start_ += count; }
   void write(std::span<const std::uint8_t> records) override;
@@ -61,7 +62,9 @@ class LinuxFile : public HostFile {
   FileIdentity identity_;
   HostEvents* events_;
   DiskCalls& calls_;
-  std::vector<std::uint8_t> buffer_;
+  // Not cleared when made: no byte of it is read before it is filled.
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t bufferSize_;
   std::size_t start_ = 0;  // reading: the next byte to deliver
   std::size_t end_ = 0;    // reading: bytes in the buffer; writing: bytes waiting
   bool endOfData_ = false;
