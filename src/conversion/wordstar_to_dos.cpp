@@ -156,7 +156,10 @@ WordStarToDos::Step WordStarToDos::filterStep() {
 // the line can grow, and a byte can be held, without any statement failing.
 bool WordStarToDos::roomForSpans() const {
   const TextStore& store = context_.channels.store();
-  return state_.variables.currentLine().growthRoom() > 0 &&
+  // The line's room counts the held byte as the one byte it is once a
+  // byte is read: until then (the first byte of a run) the statements go.
+  return state_.variables.heldByte().length() == 1 &&
+         state_.variables.currentLine().growthRoom() > 0 &&
          store.capacity() - store.used() >= ROOM_FOR_HELD;
 }
 

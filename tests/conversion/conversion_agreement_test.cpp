@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "conversion_agreement.h"
+#include "support/conversion_agreement.h"
 
 namespace swapdoc::testing {
 namespace {
@@ -22,8 +22,7 @@ std::string described(const ConversionCase& c, std::uint64_t index) {
   return "case " + std::to_string(index) + (c.toWordStar ? " to-ws" : " to-dos") + ", " +
          std::to_string(c.document.size()) + " bytes, store " + std::to_string(c.storeCapacity) +
          (c.room ? ", room " + std::to_string(*c.room) : "") +
-         (c.options.stripDotCommands ? ", s" : ", r") +
-         (c.options.replaceEnhancements ? "r" : "s");
+         (c.options.stripDotCommands ? ", s" : ", r") + (c.options.replaceEnhancements ? "r" : "s");
 }
 
 class AtOnceAgreement : public ::testing::TestWithParam<std::uint64_t> {};

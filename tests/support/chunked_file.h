@@ -32,9 +32,7 @@ class ChunkedFile : public HostFile {
     }
     return delivered;
   }
-  std::span<const std::uint8_t> readAhead() override {
-    return std::span(buffer_).subspan(start_);
-  }
+  std::span<const std::uint8_t> readAhead() override { return std::span(buffer_).subspan(start_); }
   void skipReadAhead(std::size_t count) override { start_ += count; }
   void write(std::span<const std::uint8_t>) override {}
   void close() override {}
@@ -43,8 +41,8 @@ class ChunkedFile : public HostFile {
  private:
   bool refill() {
     if (at_ == data_.size()) return false;
-    const std::size_t chunk =
-        std::max<std::size_t>(1, chunks_.empty() ? 1 << 16 : chunks_[std::min(next_, chunks_.size() - 1)]);
+    const std::size_t chunk = std::max<std::size_t>(
+        1, chunks_.empty() ? 1 << 16 : chunks_[std::min(next_, chunks_.size() - 1)]);
     ++next_;
     const std::size_t count = std::min(chunk, data_.size() - at_);
     buffer_.assign(data_.begin() + static_cast<std::ptrdiff_t>(at_),

@@ -22,7 +22,8 @@ class MemoryDiskCalls : public host::DiskCalls {
 
   ssize_t write(int, const void* bytes, std::size_t count) override {
     const std::uint64_t at = data.size();
-    const std::uint64_t end = std::min(limit, room.value_or(std::numeric_limits<std::uint64_t>::max()));
+    const std::uint64_t end =
+        std::min(limit, room.value_or(std::numeric_limits<std::uint64_t>::max()));
     if (at + count > end) {
       if (at >= end) {
         errno = at >= limit ? EFBIG : ENOSPC;
@@ -45,7 +46,8 @@ class MemoryDiskCalls : public host::DiskCalls {
     return 0;
   }
   int truncate(int, off_t length) override {
-    if (static_cast<std::uint64_t>(length) < data.size()) data.resize(static_cast<std::size_t>(length));
+    if (static_cast<std::uint64_t>(length) < data.size())
+      data.resize(static_cast<std::size_t>(length));
     return 0;
   }
   std::uint64_t sizeLimit() override { return limit; }

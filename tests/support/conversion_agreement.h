@@ -60,6 +60,11 @@ struct ConversionSeen {
 
 ConversionSeen convertCase(const ConversionCase& c, ConversionPace pace);
 
+// A case made of arbitrary bytes, as a fuzzer gives them: the first few
+// choose the direction, the answers and the host, the rest is the
+// document.
+ConversionCase caseOfBytes(const std::uint8_t* data, std::size_t size);
+
 // The case numbered `index` of the generated family, aimed at the limits:
 // lines about the 255 bytes of a line read and about what the store holds,
 // soft hyphens at line ends, print codes at record boundaries, end marks at

@@ -1,4 +1,4 @@
-#include "conversion_agreement.h"
+#include "support/conversion_agreement.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -32,7 +32,8 @@ struct RowRecorder : ScreenObserver {
 void noteError(std::string& errors, const RunError& error, const char* where = nullptr) {
   errors += std::to_string(error.number()) + "@" +
             (where != nullptr ? std::string(where)
-                              : error.line() ? std::to_string(*error.line()) : std::string("-")) +
+             : error.line()   ? std::to_string(*error.line())
+                              : std::string("-")) +
             " ";
 }
 
@@ -132,9 +133,11 @@ std::size_t lineLength(Random& random, std::size_t storeLimit) {
 
 // About where the store runs out for a line: its capacity a half and a
 // third over, on either side by a little. For the full store, lines of
-// 29,990 to 30,010 bytes.
+// 29,990 to 30,010 bytes, and about the longest that fits (30,250).
 std::size_t storeLimitLength(Random& random, std::size_t capacity) {
-  if (capacity == TextStore::FULL_CAPACITY) return random.between(29990, 30010);
+  if (capacity == TextStore::FULL_CAPACITY) {
+    return random.chance(50) ? random.between(29990, 30010) : random.between(30240, 30260);
+  }
   const std::size_t around = random.chance(50) ? capacity / 2 : capacity / 3;
   return around + random.below(40) - std::min<std::size_t>(around, 20);
 }
@@ -144,27 +147,41 @@ std::string dosDocument(Random& random, std::size_t size, std::size_t capacity, 
   while (text.size() < size) {
     std::string line;
     const std::size_t pick = random.below(100);
-    if (pick < 10) line = "  ";
-    else if (pick < 15) line = "\t";
-    else if (pick < 18) line = " ";
-    const std::size_t length =
-        std::max(line.size(), lineLength(random, longLines ? storeLimitLength(random, capacity) : 300));
+    if (pick < 10)
+      line = "  ";
+    else if (pick < 15)
+      line = "\t";
+    else if (pick < 18)
+      line = " ";
+    const std::size_t length = std::max(
+        line.size(), lineLength(random, longLines ? storeLimitLength(random, capacity) : 300));
     while (line.size() < length) {
       const std::size_t kind = random.below(200);
-      if (kind == 0) line.push_back('\0');
-      else if (kind == 1) line.push_back('\n');
-      else if (kind == 2) line += "\n\n\r";
-      else if (kind == 3) line.push_back('\x1a');
-      else if (kind < 8) line.push_back(static_cast<char>(0x80 + random.below(128)));
-      else if (kind < 30) line.push_back(' ');
-      else line.push_back(letter(random));
+      if (kind == 0)
+        line.push_back('\0');
+      else if (kind == 1)
+        line.push_back('\n');
+      else if (kind == 2)
+        line += "\n\n\r";
+      else if (kind == 3)
+        line.push_back('\x1a');
+      else if (kind < 8)
+        line.push_back(static_cast<char>(0x80 + random.below(128)));
+      else if (kind < 30)
+        line.push_back(' ');
+      else
+        line.push_back(letter(random));
     }
     text += line;
     const std::size_t end = random.below(100);
-    if (end < 84) text += "\r\n";
-    else if (end < 92) text += "\r";
-    else if (end < 96) text += "\n";
-    else if (end < 98) text += "\r\r\n";
+    if (end < 84)
+      text += "\r\n";
+    else if (end < 92)
+      text += "\r";
+    else if (end < 96)
+      text += "\n";
+    else if (end < 98)
+      text += "\r\r\n";
   }
   return text;
 }
@@ -178,9 +195,11 @@ char wordStarByte(Random& random) {
   if (kind < 70) return random.chance(80) ? ' ' : '\xa0';
   if (kind < 76) return '\x1f';
   if (kind < 77) return '\x9f';
-  if (kind < 84) return static_cast<char>(PRINT_CODES[random.below(4)] | (random.chance(25) ? 0x80 : 0));
+  if (kind < 84)
+    return static_cast<char>(PRINT_CODES[random.below(4)] | (random.chance(25) ? 0x80 : 0));
   if (kind < 88) {
-    const char others[] = {'\0', '\t', '\n', '\x1b', '\x1e', '\x8a', '\x1d', '\x1a', '\x9a', '\x05'};
+    const char others[] = {'\0',   '\t',   '\n',   '\x1b', '\x1e',
+                           '\x8a', '\x1d', '\x1a', '\x9a', '\x05'};
     return others[random.below(sizeof others)];
   }
   if (kind < 90) return static_cast<char>(0x80 + random.below(32));
@@ -194,21 +213,29 @@ std::string wordStarDocument(Random& random, std::size_t size, std::size_t capac
   while (text.size() < size) {
     std::string line;
     if (random.chance(6)) line = dots[random.below(8)];
-    const std::size_t length =
-        std::max(line.size(), lineLength(random, longLines ? storeLimitLength(random, capacity) : 300));
+    const std::size_t length = std::max(
+        line.size(), lineLength(random, longLines ? storeLimitLength(random, capacity) : 300));
     while (line.size() < length) line.push_back(wordStarByte(random));
     // Soft hyphens where finishing looks: the last two places.
     const std::size_t tail = random.below(100);
-    if (tail < 8) line += '\x1f';
-    else if (tail < 12) line += std::string("\x1f") + letter(random);
-    else if (tail < 14) line += "\x1f\x1f";
+    if (tail < 8)
+      line += '\x1f';
+    else if (tail < 12)
+      line += std::string("\x1f") + letter(random);
+    else if (tail < 14)
+      line += "\x1f\x1f";
     text += line;
     const std::size_t end = random.below(100);
-    if (end < 50) text += "\r\n";
-    else if (end < 80) text += "\x8d\n";
-    else if (end < 86) text += "\x8d\x8a";
-    else if (end < 92) text += random.chance(50) ? "\r" : "\x8d";
-    else if (end < 95) text += "\r\r\n";
+    if (end < 50)
+      text += "\r\n";
+    else if (end < 80)
+      text += "\x8d\n";
+    else if (end < 86)
+      text += "\x8d\x8a";
+    else if (end < 92)
+      text += random.chance(50) ? "\r" : "\x8d";
+    else if (end < 95)
+      text += "\r\r\n";
   }
   return text;
 }
@@ -235,6 +262,24 @@ ConversionSeen convertCase(const ConversionCase& c, ConversionPace pace) {
   return Run(c, pace).seen();
 }
 
+ConversionCase caseOfBytes(const std::uint8_t* data, std::size_t size) {
+  ConversionCase c;
+  std::uint64_t seed = 0;
+  const std::size_t head = std::min<std::size_t>(size, 8);
+  for (std::size_t i = 0; i < head; ++i) seed = seed << 8 | data[i];
+  Random random(seed);
+  c.toWordStar = (seed & 1) != 0;
+  c.options.stripDotCommands = (seed & 2) != 0;
+  c.options.replaceEnhancements = (seed & 4) != 0;
+  c.storeCapacity = (seed & 8) != 0 ? TextStore::FULL_CAPACITY : random.between(700, 4000);
+  c.document.assign(reinterpret_cast<const char*>(data + head), size - head);
+  for (int i = 0; i < 4; ++i) c.chunks.push_back(random.between(1, 300));
+  c.bufferSize = 128 * random.between(1, 16);
+  if (random.chance(40)) c.room = random.below(c.document.size() + 256);
+  c.canReserve = !random.chance(15);
+  return c;
+}
+
 ConversionCase generatedCase(std::uint64_t index) {
   Random random(index);
   ConversionCase c;
@@ -242,11 +287,12 @@ ConversionCase generatedCase(std::uint64_t index) {
   c.storeCapacity = random.chance(55) ? TextStore::FULL_CAPACITY : random.between(700, 4000);
   // Lines about the store's limit are slow by the statements: few of them
   // with the full store.
-  const bool longLines = c.storeCapacity != TextStore::FULL_CAPACITY ? random.chance(40)
-                                                                      : random.chance(1);
+  const bool longLines =
+      c.storeCapacity != TextStore::FULL_CAPACITY ? random.chance(40) : random.chance(1);
   const std::size_t pick = random.below(100);
-  const std::size_t size = pick < 60 ? random.between(1, 700) : pick < 95 ? random.between(700, 4000)
-                                                                          : random.between(4000, 20000);
+  const std::size_t size = pick < 60   ? random.between(1, 700)
+                           : pick < 95 ? random.between(700, 4000)
+                                       : random.between(4000, 20000);
   c.document = c.toWordStar ? dosDocument(random, size, c.storeCapacity, longLines)
                             : wordStarDocument(random, size, c.storeCapacity, longLines);
   markRecords(random, c.document, !c.toWordStar);
@@ -258,7 +304,8 @@ ConversionCase generatedCase(std::uint64_t index) {
   } else if (reads < 75) {
     for (int i = 0; i < 6; ++i) c.chunks.push_back(random.between(1, 300));
   } else {
-    for (int i = 0; i < 4; ++i) c.chunks.push_back(128 * random.between(1, 8) + random.below(3) - 1);
+    for (int i = 0; i < 4; ++i)
+      c.chunks.push_back(128 * random.between(1, 8) + random.below(3) - 1);
   }
   c.bufferSize = random.chance(50) ? 1 << 16 : 128 * random.between(1, 16);
   if (random.chance(40)) {
