@@ -62,8 +62,6 @@ struct Ran {
 };
 
 pid_t start(const Launch& launch) {
-  // Opened before the clock starts: no run pays for truncating the last
-  // one's output.
   const int in = ::open(launch.input.c_str(), O_RDONLY | O_CLOEXEC);
   const int out = ::open(launch.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   posix_spawn_file_actions_t actions;
@@ -95,8 +93,14 @@ Ran finish(pid_t pid) {
   return ran;
 }
 
-// Several runs at once, timed together.
+// Several runs at once, timed together. Their outputs are emptied before
+// the clock starts: no run pays for truncating the last one's.
 Ran runTogether(const std::vector<Launch>& launches) {
+  for (const Launch& launch : launches) {
+    if (launch.output != "/dev/null") {
+      [[maybe_unused]] const int ignored = ::truncate(launch.output.c_str(), 0);
+    }
+  }
   const bench::Stopwatch watch;
   std::vector<pid_t> pids;
   for (const Launch& launch : launches) pids.push_back(start(launch));

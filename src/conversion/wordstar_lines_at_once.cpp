@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,92 +22,34 @@ namespace {
 
 constexpr std::size_t BLOCK = 16;
 constexpr std::size_t MOST_ENHANCEMENTS = 8;
-// The store's room that the statements on a line of n bytes need beyond
-// three times its charge: the held byte read and changed beside it, the
-// tests of its first and last byte, an enhancement's mark.
+// The store's room that the statements on a line need beyond three times
+// its charge: the held byte read and changed beside it, the tests of its
+// first and last byte, an enhancement's mark.
 constexpr std::size_t ROOM_BESIDE_LINES = 64;
 
 // The enhancement rows as the lines at hand change them: the first rows of
-// the table, with their states, which become the table's once a line is
-// whole.
+// the table, whose states become the table's once a line is whole.
 struct Enhancements {
   std::size_t count = 0;
   std::array<std::uint8_t, MOST_ENHANCEMENTS> codes{};
   std::array<std::string_view, MOST_ENHANCEMENTS> openMarks{};
   std::array<std::string_view, MOST_ENHANCEMENTS> closeMarks{};
   std::array<bool, MOST_ENHANCEMENTS> open{};
+
+  // What a control code writes into the line at `out`: every row of its
+  // code adds its mark and turns over. Where the line goes on, or null
+  // when the marks do not fit before `end`.
+  std::uint8_t* mark(std::uint8_t code, std::uint8_t* out, const std::uint8_t* end) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (codes[i] != code) continue;
+      const std::string_view mark = open[i] ? closeMarks[i] : openMarks[i];
+      if (static_cast<std::size_t>(end - out) < mark.size()) return nullptr;
+      out = std::copy(mark.begin(), mark.end(), out);
+      open[i] = !open[i];
+    }
+    return out;
+  }
 };
-
-// What a control code writes into the line: every row of its code adds its
-// mark and turns over. False when the marks do not fit before `end`.
-bool markEnhancement(Enhancements& rows, std::uint8_t code, std::uint8_t*& out,
-                     const std::uint8_t* end) {
-  for (std::size_t i = 0; i < rows.count; ++i) {
-    if (rows.codes[i] != code) continue;
-    const std::string_view mark = rows.open[i] ? rows.closeMarks[i] : rows.openMarks[i];
-    if (static_cast<std::size_t>(end - out) < mark.size()) return false;
-    out = std::copy(mark.begin(), mark.end(), out);
-    rows.open[i] = !rows.open[i];
-  }
-  return true;
-}
-
-// The bytes of one line up to its CR, gathered into `out` as the filter
-// gathers them: kept bytes without their high bit, soft hyphens among
-// them; control codes dropped or, when `rows` are replacing them, marked.
-// The CR's place, or null when the line does not end among the bytes, or
-// grows past `longest`, or does not fit before `outEnd`.
-const std::uint8_t* gatherLine(const std::uint8_t* in, const std::uint8_t* end, std::uint8_t*& out,
-                               std::uint8_t* outEnd, std::size_t longest, Enhancements* rows,
-                               bool& softHyphens) {
-  std::uint8_t* const start = out;
-  for (;;) {
-#if defined(__SSE2__)
-    if (end - in >= static_cast<std::ptrdiff_t>(BLOCK) &&
-        outEnd - out >= static_cast<std::ptrdiff_t>(BLOCK)) {
-      __m128i block;
-      std::memcpy(&block, in, BLOCK);
-      const __m128i low = _mm_and_si128(block, _mm_set1_epi8(static_cast<char>(LOW_BITS)));
-      std::memcpy(out, &low, BLOCK);
-      const auto unkept = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_cmplt_epi8(low, _mm_set1_epi8(static_cast<char>(BLANK)))));
-      const std::size_t plain =
-          unkept == 0 ? BLOCK : static_cast<std::size_t>(__builtin_ctz(unkept));
-      in += plain;
-      out += plain;
-      if (static_cast<std::size_t>(out - start) > longest) return nullptr;
-      if (unkept == 0) continue;
-    }
-#endif
-    if (in == end || out == outEnd) return nullptr;
-    const std::uint8_t byte = *in;
-    const auto code = static_cast<std::uint8_t>(byte & LOW_BITS);
-    if (code >= BLANK) {
-      *out++ = code;
-    } else if (code == CR) {
-      return in;
-    } else if (byte == SOFT_HYPHEN) {
-      *out++ = SOFT_HYPHEN;
-      softHyphens = true;
-    } else if (rows != nullptr && !markEnhancement(*rows, code, out, outEnd)) {
-      return nullptr;
-    }
-    ++in;
-    if (static_cast<std::size_t>(out - start) > longest) return nullptr;
-  }
-}
-
-// Whether the filter drops the byte and does nothing else with it: a
-// control code that is no line end, no soft hyphen and, where `rows`
-// replace enhancements, none of theirs.
-bool droppedByte(std::uint8_t byte, const Enhancements* rows) {
-  const auto code = static_cast<std::uint8_t>(byte & LOW_BITS);
-  if (code >= BLANK || code == CR || byte == SOFT_HYPHEN) return false;
-  if (rows == nullptr) return true;
-  return std::find(rows->codes.begin(),
-                   rows->codes.begin() + static_cast<std::ptrdiff_t>(rows->count),
-                   code) == rows->codes.begin() + static_cast<std::ptrdiff_t>(rows->count);
-}
 
 }  // namespace
 
@@ -120,7 +61,9 @@ bool droppedByte(std::uint8_t byte, const Enhancements* rows) {
 // its progress mark, and none of them can fail. So each is gathered and
 // finished here straight into the output, its LF taken as the statements
 // take it, and the rows, the line and the held byte are left as the
-// statements leave them; the marks are drawn at once.
+// statements leave them; the marks are drawn at once. Bytes that are only
+// held and dropped before a line begins are taken whatever follows, so
+// that nothing here is looked at twice.
 void WordStarToDos::finishLinesAtHand() {
   if (state_.pace != ConversionPace::AtOnce) return;
   ChannelTable& channels = context_.channels;
@@ -149,52 +92,109 @@ void WordStarToDos::finishLinesAtHand() {
       rows.open[i] = row.isOpen;
     }
   }
-  const bool strippingDots = state_.options.stripDotCommands;
+  // The first byte of a line that the statements must decide about: a dot
+  // where dot lines are stripped, else none.
+  const int dotLine = state_.options.stripDotCommands ? DOT : -1;
   OutputStretch stretch(*output);
+  const std::uint8_t* const end = text.data() + text.size();
+  std::uint8_t* const outEnd = stretch.end();
   const std::uint8_t* in = text.data();
-  const std::uint8_t* const end = in + text.size();
   std::uint8_t* out = stretch.cursor();
+  // What is taken for good: the input up to `taken`, the output up to
+  // `lineStart`, where the line being gathered begins; then the held byte.
+  const std::uint8_t* taken = in;
+  std::uint8_t* lineStart = out;
   std::size_t lines = 0;
-  // What the held byte is once the bytes taken so far are taken.
-  std::optional<std::uint8_t> held;
+  int held = -1;
+  std::array<bool, MOST_ENHANCEMENTS> openBefore = rows.open;
+  bool softHyphens = false;
   for (;;) {
-    // Bytes that the filter only holds and drops before a line begins are
-    // taken whatever follows, so that no byte is looked at here again.
-    const std::uint8_t* const dropped = in;
-    while (in != end && droppedByte(*in, replacing ? &rows : nullptr)) ++in;
-    if (in != dropped) held = static_cast<std::uint8_t>(in[-1] & LOW_BITS);
-    std::uint8_t* const lineStart = out;
-    const std::array<bool, MOST_ENHANCEMENTS> openBefore = rows.open;
-    bool softHyphens = false;
-    const std::uint8_t* cr =
-        gatherLine(in, end, out, stretch.end(), longest, replacing ? &rows : nullptr, softHyphens);
-    if (cr == nullptr || cr + 1 == end) {
-      out = lineStart;
-      rows.open = openBefore;
-      break;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, written as they are gathered: without their
+    // high bits. A CR with an LF after it is then the line end that the
+    // line needs already, so lines that end so and need no finishing are
+    // ended where they stand; anything else goes byte by byte below.
+    if (end - in >= static_cast<std::ptrdiff_t>(BLOCK) &&
+        outEnd - out >= static_cast<std::ptrdiff_t>(BLOCK)) {
+      __m128i block;
+      std::memcpy(&block, in, BLOCK);
+      const __m128i low = _mm_and_si128(block, _mm_set1_epi8(static_cast<char>(LOW_BITS)));
+      std::memcpy(out, &low, BLOCK);
+      auto unkept = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmplt_epi8(low, _mm_set1_epi8(static_cast<char>(BLANK)))));
+      while (unkept != 0 && !softHyphens) {
+        const auto at = static_cast<unsigned>(__builtin_ctz(unkept));
+        if (at + 1 == BLOCK || out[at] != CR || out[at + 1] != LF) break;
+        const auto length = static_cast<std::size_t>(out + at - lineStart);
+        if (length > longest || (length != 0 && *lineStart == dotLine)) break;
+        taken = in + at + 2;
+        lineStart = out + at + 2;
+        held = CR;
+        ++lines;
+        if (replacing) openBefore = rows.open;
+        unkept &= ~(3u << at);
+      }
+      if (unkept == 0) {
+        in += BLOCK;
+        out += BLOCK;
+        continue;
+      }
+      const auto plain = static_cast<std::size_t>(__builtin_ctz(unkept));
+      in += plain;
+      out += plain;
     }
+#endif
+    if (in == end || out == outEnd) break;
+    const std::uint8_t byte = *in;
+    const auto code = static_cast<std::uint8_t>(byte & LOW_BITS);
+    if (code >= BLANK) {
+      *out++ = code;
+      ++in;
+      continue;
+    }
+    if (code != CR) {
+      if (byte == SOFT_HYPHEN) {
+        *out++ = SOFT_HYPHEN;
+        softHyphens = true;
+      } else if (replacing) {
+        out = rows.mark(code, out, outEnd);
+        if (out == nullptr) break;
+      }
+      if (out == lineStart) {
+        // Held and dropped before the line begins: taken for good.
+        taken = in + 1;
+        held = code;
+      }
+      ++in;
+      continue;
+    }
+    // The line ends: finished as finishing finishes it, unless a statement
+    // on it could fail or the statements must decide about it.
+    if (in + 1 == end) break;
     std::size_t length = static_cast<std::size_t>(out - lineStart);
+    if (length > longest) break;
     if (softHyphens) length = finishSoftHyphens(lineStart, length);
+    softHyphens = false;
     out = lineStart + length;
-    if ((strippingDots && length > 0 && lineStart[0] == DOT) || stretch.end() - out < 2) {
-      out = lineStart;
-      rows.open = openBefore;
-      break;
-    }
+    if ((length != 0 && *lineStart == dotLine) || outEnd - out < 2) break;
     *out++ = CR;
     *out++ = LF;
-    in = cr + 1;
-    if ((*in & LOW_BITS) == LF) ++in;
+    in += (in[1] & LOW_BITS) == LF ? 2 : 1;
+    taken = in;
+    lineStart = out;
     held = CR;
     ++lines;
+    if (replacing) openBefore = rows.open;
   }
-  if (!held) return;
-  input->takeHeld(static_cast<std::size_t>(in - text.data()));
-  stretch.settle(out);
+  // The line the pass stopped in is the statements'.
+  rows.open = openBefore;
+  if (held < 0) return;
+  input->takeHeld(static_cast<std::size_t>(taken - text.data()));
+  stretch.settle(lineStart);
   for (std::size_t i = 0; i < rows.count; ++i) {
     state_.tables.enhancementTable[i].isOpen = rows.open[i];
   }
-  holdByte(*held);
+  holdByte(static_cast<std::uint8_t>(held));
   if (lines == 0) return;
   atLine(2195,
          [&] { context_.console.printRepeated(state_.constants.progressMarkText.bytes(), lines); });

@@ -43,11 +43,10 @@ void ScreenModel::rowEnd() {
 }
 
 void ScreenModel::scrollTextArea() {
-  const auto rowLength = static_cast<std::ptrdiff_t>(width_);
-  const auto textEnd = cells_.begin() + TEXT_ROWS * rowLength;
-  std::move(cells_.begin() + rowLength, textEnd, cells_.begin());
-  std::fill(textEnd - rowLength, textEnd, Cell{});
-  std::move(versions_.begin() + 1, versions_.begin() + TEXT_ROWS, versions_.begin());
+  // Row 1 goes; kept where it was, blank, it is row 24 now.
+  const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(1, 1));
+  std::fill(first, first + width_, Cell{});
+  top_ = (top_ + 1) % TEXT_ROWS;
   touch(TEXT_ROWS);
   ++scrollCount_;
 }
