@@ -176,6 +176,9 @@ class Scratch {
 struct Programs {
   std::string swapdoc;
   std::string limit;
+  // The same filter copying runs of bytes plain once their high bit is
+  // off: what it does on WordStar text, faster.
+  std::string limitLowBits;
 };
 
 struct Document {
@@ -199,7 +202,8 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 // One document in one direction: the ratios, and whether swapdoc's two
-// outputs were the same.
+// outputs were the same. To DOS, swapdoc is held to the faster of the two
+// filters in the run.
 bool measureDocument(const Programs& programs, const Scratch& scratch, const Document& document,
                      std::uint64_t size, int rounds) {
   const std::string in = scratch.file("IN");
@@ -207,7 +211,8 @@ bool measureDocument(const Programs& programs, const Scratch& scratch, const Doc
   const std::string direction = document.toWordStar ? "ws" : "dos";
   std::ofstream(scratch.file("answers"))
       << (document.toWordStar ? "1\nIN\nOUT\nx\n" : "2\nr\ns\nIN\nOUT\nx\n");
-  const std::vector<Cell> cells = {
+  enum { DD, LIMIT, LIMIT_LOW_BITS, COMMAND_LINE, DIALOGUE };
+  std::vector<Cell> cells = {
       {"dd",
        [&] {
          return Launch{{"/bin/dd", "bs=64k", "status=none"}, in, scratch.file("DD")};
@@ -216,6 +221,11 @@ bool measureDocument(const Programs& programs, const Scratch& scratch, const Doc
       {"limit",
        [&] {
          return Launch{{programs.limit, direction}, in, scratch.file("LIMIT")};
+       },
+       [] {}},
+      {"limit, low bits first",
+       [&] {
+         return Launch{{programs.limitLowBits, direction}, in, scratch.file("LIMIT")};
        },
        [] {}},
       {"cli",
@@ -235,28 +245,37 @@ bool measureDocument(const Programs& programs, const Scratch& scratch, const Doc
   for (int round = 0; round < rounds; ++round) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
       const std::size_t at = (i + static_cast<std::size_t>(round)) % cells.size();
+      // DOS to WordStar both filters are the same.
+      if (at == LIMIT_LOW_BITS && document.toWordStar) continue;
       cells[at].before();
       const Ran ran = run(cells[at].launch());
       ok = ok && ran.ok;
       seconds[at].push_back(ran.seconds);
-      if (at >= 2) peakKib = std::max(peakKib, ran.peakKib);
+      if (at >= COMMAND_LINE) peakKib = std::max(peakKib, ran.peakKib);
     }
   }
   const auto ratio = [&](std::size_t a, std::size_t b) {
     std::vector<double> ratios;
-    for (int round = 0; round < rounds; ++round) {
-      ratios.push_back(seconds[a][static_cast<std::size_t>(round)] /
-                       seconds[b][static_cast<std::size_t>(round)]);
+    for (std::size_t round = 0; round < seconds[a].size(); ++round) {
+      ratios.push_back(seconds[a][round] / seconds[b][round]);
     }
     return median(ratios);
   };
+  const bool lowBits =
+      !document.toWordStar && median(seconds[LIMIT_LOW_BITS]) < median(seconds[LIMIT]);
+  const std::size_t limit = lowBits ? LIMIT_LOW_BITS : LIMIT;
   const bool same = sameFile(scratch.file("CLI"), scratch.file("OUT"));
-  const double cliToLimit = ratio(2, 1);
-  const double dialogueToLimit = ratio(3, 1);
-  std::printf("  %-30s %-6s %7.1f ms %6.2f %6.2f %6.2f   %6.2f%s %6.2f%s  %6ld KiB%s\n",
-              document.name, document.toWordStar ? "to-ws" : "to-dos", 1000 * median(seconds[0]),
-              ratio(1, 0), ratio(2, 0), ratio(3, 0), cliToLimit, cliToLimit <= 1.3 ? " " : "*",
-              dialogueToLimit, dialogueToLimit <= 1.3 ? " " : "*", peakKib,
+  const double cliToLimit = ratio(COMMAND_LINE, limit);
+  const double dialogueToLimit = ratio(DIALOGUE, limit);
+  char lowBitsColumn[16] = "     -";
+  if (!document.toWordStar) {
+    std::snprintf(lowBitsColumn, sizeof lowBitsColumn, "%6.2f", ratio(LIMIT_LOW_BITS, DD));
+  }
+  std::printf("  %-26s %-6s %7.1f ms %6.2f %s %6.2f %6.2f   %6.2f%s %6.2f%s %s %6ld KiB%s\n",
+              document.name, document.toWordStar ? "to-ws" : "to-dos", 1000 * median(seconds[DD]),
+              ratio(LIMIT, DD), lowBitsColumn, ratio(COMMAND_LINE, DD), ratio(DIALOGUE, DD),
+              cliToLimit, cliToLimit <= 1.3 ? " " : "*", dialogueToLimit,
+              dialogueToLimit <= 1.3 ? " " : "*", lowBits ? "low" : "   ", peakKib,
               same ? "" : "  OUTPUTS DIFFER");
   return ok && same;
 }
@@ -335,7 +354,8 @@ int main(int argc, char** argv) {
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 11;
   const int jobFiles = argc > 3 ? std::atoi(argv[3]) : 2000;
   const char* other = std::getenv("SWAPDOC_BENCH_PROGRAM");
-  const Programs programs{other != nullptr ? other : SWAPDOC_PROGRAM, LIMIT_FILTER};
+  const Programs programs{other != nullptr ? other : SWAPDOC_PROGRAM, LIMIT_FILTER,
+                          LIMIT_FILTER_LOW_BITS};
   const Scratch scratch;
   if (!scratch.made()) {
     std::fprintf(stderr, "limit_bench: no scratch directory\n");
@@ -350,10 +370,10 @@ int main(int argc, char** argv) {
       rounds);
   std::printf("CPUs allowed: %s; load average %s at the start\n", cpuList.c_str(),
               loadAverage().c_str());
-  std::printf("  %-30s %-6s %10s %6s %6s %6s   %6s  %6s   %s\n", "document", "way", "dd", "limit",
-              "cli", "dialog", "cli", "dialog", "swapdoc's");
-  std::printf("  %-30s %-6s %10s %6s %6s %6s   %6s  %6s   %s\n", "", "", "(median)", "/dd", "/dd",
-              "/dd", "/limit", "/limit", "peak memory");
+  std::printf("  %-26s %-6s %10s %6s %6s %6s %6s   %6s  %6s  %s %s\n", "document", "way", "dd",
+              "limit", "low", "cli", "dialog", "cli", "dialog", "by", "swapdoc's");
+  std::printf("  %-26s %-6s %10s %6s %6s %6s %6s   %6s  %6s  %s %s\n", "", "", "(median)", "/dd",
+              "bits", "/dd", "/dd", "/limit", "/limit", "  ", "peak memory");
   const Document documents[] = {
       {"prose, ~60-byte lines", bench::plainDosText(), true},
       {"prose, ~60-byte lines", bench::plainWordStarDocument(), false},
@@ -367,7 +387,9 @@ int main(int argc, char** argv) {
   for (const Document& document : documents) {
     ok = measureDocument(programs, scratch, document, mebibytes << 20, rounds) && ok;
   }
-  std::printf("  (* above 1.3 of limit.c)\n");
+  std::printf(
+      "  (* above 1.3 of limit.c; by low: held to its low-bits-first variant, the faster"
+      " there)\n");
   ok = measureStartUp(programs, scratch, std::max(3, rounds * 20)) && ok;
   if (jobFiles > 0) {
     ok =
