@@ -110,22 +110,28 @@ TEST(WordStar5ToDos, HeaderSequencesAndExtendedCharacters) {
   expectConversions(cases);
 }
 
-// A sequence or an extended character the end of the file cuts off ends
-// the text there; what came before it stays.
-TEST(WordStar5ToDos, ADamagedFileEndsWhereItsLastStructureIsCut) {
+// A sequence or an extended character that the end of the file cuts off
+// is no structure: its bytes are text, and what came before it stays.
+TEST(WordStar5ToDos, AStructureCutOffByTheEndOfTheFileIsText) {
   // Text up to the last byte of a record, so that the file ends there.
   const std::string filler(122, 'x');
   const Conversion cases[] = {
-      {"a sequence",
+      {"a sequence longer than the rest of the file",
        document("one\r\ntwo\r\nthr\x1d\x00\x40\x03"
                 "abc"s),
-       RETAIN_STRIP, "one" + CRLF + "two" + CRLF + "thr" + CRLF},
+       RETAIN_STRIP, "one" + CRLF + "two" + CRLF + "thr@abc" + CRLF},
       {"a sequence cut after its 1Dh", document("one\r\n" + filler + "\x1d"), RETAIN_STRIP,
        "one" + CRLF + filler + CRLF},
       {"a sequence running over the end marks after it",
-       document("one\r\n\x1d\xff\x00\x03"s + std::string(200, '\x1a')), RETAIN_STRIP, "one" + CRLF},
-      {"an extended character", document("one\r\n" + filler.substr(1) + "\x1b\x82"), RETAIN_STRIP,
-       "one" + CRLF + filler.substr(1) + CRLF},
+       document("one\r\n\x1d\xff\x00\x03"s + std::string(200, '\x1a')), RETAIN_STRIP,
+       "one" + CRLF + "\xff" + CRLF},
+      {"a lead-in cut off after its code, the file ending with the record",
+       document("one\r\n" + filler.substr(1) + "\x1b\x82"), RETAIN_STRIP,
+       "one" + CRLF + filler.substr(1) + "\x82" + CRLF},
+      {"the same inside the record", document("one\r\nab\x1b\x82"), RETAIN_STRIP,
+       "one" + CRLF + "ab\x82" + CRLF},
+      {"a lead-in that is the last byte", document("one\r\n" + filler + "\x1b"), RETAIN_STRIP,
+       "one" + CRLF + filler + CRLF},
       {"a header cut off", std::string("\x1d\x7d\x00HPLJ", 7), RETAIN_STRIP, "}HPLJ" + CRLF},
   };
   expectConversions(cases);
