@@ -8,11 +8,13 @@
 // soft return (141) and the soft space (160).
 //
 // A sequence that is not whole is no sequence: its 1Dh goes, and what is
-// left of it, as far as it can be told, is read as plain text, its kept
-// bytes kept and every other one dropped, so that no line end, end mark or
-// structure of it reaches the text after it.
+// left of it, as far as it can be told, is read as plain text: its printing
+// bytes kept, a CR or soft return with its LF a line end, and every other
+// byte dropped, so that no end mark, enhancement or structure of it reaches
+// the text after it.
 
 #include <algorithm>
+#include <array>
 
 #include "conversion/kept_bytes.h"
 #include "conversion/sequence_frame.h"
@@ -150,10 +152,11 @@ void WordStarToDos::takeSequence() {
     reading_.unskipped = frame.bytes;
     return;
   }
-  noteDamage(atLine(2125, [&] { return dataTaken(channels, INPUT_CHANNEL); }) - 1);
+  const std::uint64_t at = atLine(2125, [&] { return dataTaken(channels, INPUT_CHANNEL); });
+  noteDamage(at - 1);
   if (frame.kind == SequenceFrame::Kind::Damaged) {
     reading_.within = Within::Damaged;
-    reading_.unskipped = frame.bytes;
+    reading_.until = at + frame.bytes;
   }
 }
 
@@ -162,19 +165,20 @@ void WordStarToDos::noteDamage(std::uint64_t at) {
 }
 
 // What is left of a sequence that is not whole, as plain text: its bytes
-// that print, at once where they provably fit; every other byte goes, and
-// a printing one the store may refuse is kept by the statement that says so.
+// that print, at once where they provably fit, and its line ends; every
+// other byte goes. A printing one the store may refuse is kept by the
+// statement that says so.
 void WordStarToDos::readDamagedBytes() {
   static constexpr StopBytes UNPRINTED = StopBytes::of(0xFF, BLANK, {SOFT_CR});
   static constexpr StopBytes NO_STOP{};
   ChannelTable& channels = context_.channels;
+  const std::uint64_t at = atLine(2125, [&] { return dataTaken(channels, INPUT_CHANNEL); });
+  if (at >= reading_.until) {
+    reading_.within = Within::Text;
+    return;
+  }
   TextValue& currentLine = state_.variables.currentLine();
-  const auto leave = [&](std::span<const std::uint8_t> bytes) {
-    reading_.unskipped -= static_cast<std::uint32_t>(bytes.size());
-    if (reading_.unskipped == 0 || bytes.empty()) reading_.within = Within::Text;
-    if (!bytes.empty()) atLine(2125, [&] { holdByte(bytes.back()); });
-  };
-  const std::size_t room = std::min<std::size_t>(currentLine.growthRoom(), reading_.unskipped);
+  const std::size_t room = std::min<std::uint64_t>(currentLine.growthRoom(), reading_.until - at);
   if (room > 0) {
     const Scanned run =
         atLine(2125, [&] { return scanData(channels, INPUT_CHANNEL, UNPRINTED, room); });
@@ -182,15 +186,28 @@ void WordStarToDos::readDamagedBytes() {
       currentLine.appendEach(
           std::string_view(reinterpret_cast<const char*>(run.bytes.data()), run.bytes.size()),
           asKept);
-      leave(run.bytes);
+      atLine(2125, [&] { holdByte(run.bytes.back()); });
       return;
     }
   }
   const Scanned one = atLine(2125, [&] { return scanData(channels, INPUT_CHANNEL, NO_STOP, 1); });
-  leave(one.bytes);
-  if (!one.bytes.empty() && !UNPRINTED.contains(one.bytes.front())) {
-    appendWordStar5Byte(one.bytes.front());
+  if (one.bytes.empty()) return;
+  const std::uint8_t byte = one.bytes.front();
+  atLine(2125, [&] { holdByte(byte); });
+  if (byte == CR || byte == SOFT_CR) {
+    if (lineFeedNext()) endLine();
+  } else if (!UNPRINTED.contains(byte)) {
+    appendWordStar5Byte(byte);
   }
+}
+
+// Whether an LF comes next: a CR among a sequence's settings, with none
+// after it, is no line end.
+bool WordStarToDos::lineFeedNext() {
+  std::array<std::uint8_t, 1> next{};
+  const std::size_t got =
+      atLine(2125, [&] { return peekData(context_.channels, INPUT_CHANNEL, 0, next); });
+  return got == 1 && (next[0] & LOW_BITS) == LF;
 }
 
 // A lead-in with no trailer after its code frames nothing: it goes, and its

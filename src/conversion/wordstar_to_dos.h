@@ -17,7 +17,8 @@ struct WordStar5Reading {
   enum class Within : std::uint8_t { Text, LeadIn, Code, Sequence, Damaged };
   Within within = Within::Text;
   std::uint8_t code = 0;        // the byte after a lead-in
-  std::uint32_t unskipped = 0;  // the bytes of a sequence, or what is left of one, still to read
+  std::uint32_t unskipped = 0;  // the bytes of a sequence still to skip
+  std::uint64_t until = 0;      // where what is left of a damaged one ends in the file
 };
 
 // The symmetrical sequences of a document that were not whole, and were read
@@ -75,6 +76,7 @@ class WordStarToDos {
   void takeSequence();
   void noteDamage(std::uint64_t at);
   void readDamagedBytes();
+  bool lineFeedNext();
   std::optional<Step> takeWordStar5Control(std::uint8_t byte);
   std::optional<Step> takeUnframedCode(std::uint8_t code);
   void appendExtendedCharacter(std::uint8_t code);

@@ -2,9 +2,9 @@
 // document costs at most the bytes of that sequence: documents built as
 // those releases write them, and every bit of every length, trailer and
 // closing byte of every sequence flipped in turn. The output differs from
-// that of the sound document only by bytes inserted, in one place, into the
-// line that held the sequence; the conversion finds the one damaged
-// sequence, where it begins.
+// that of the sound document only by bytes, line ends among them, inserted
+// in one place into the line that held the sequence; the conversion finds
+// the one damaged sequence, where it begins.
 
 #include <gtest/gtest.h>
 
@@ -164,15 +164,21 @@ TEST(WordStar5Damage, OneDamagedFramingByteCostsAtMostItsSequence) {
                                     ", bit " + std::to_string(bit);
           EXPECT_EQ(result.damaged.count, 1u) << where;
           EXPECT_EQ(result.damaged.first, at) << where;
-          ASSERT_EQ(result.lines.size(), sound.lines.size()) << where;
+          // The lines before and after the sequence's own are the same; in
+          // between, its line with the bytes of the sequence.
+          const std::size_t held = built.lines[s];
+          ASSERT_GE(result.lines.size(), sound.lines.size()) << where;
+          const std::size_t added = result.lines.size() - sound.lines.size();
           for (std::size_t line = 0; line < sound.lines.size(); ++line) {
-            if (line == built.lines[s]) {
-              EXPECT_TRUE(isInsertion(sound.lines[line], result.lines[line]))
-                  << where << ": " << sound.lines[line] << " / " << result.lines[line];
-            } else {
-              EXPECT_EQ(result.lines[line], sound.lines[line]) << where;
-            }
+            if (line == held) continue;
+            EXPECT_EQ(result.lines[line < held ? line : line + added], sound.lines[line]) << where;
           }
+          std::string joined = result.lines[held];
+          for (std::size_t line = held + 1; line <= held + added; ++line) {
+            joined += "\r\n" + result.lines[line];
+          }
+          EXPECT_TRUE(isInsertion(sound.lines[held], joined))
+              << where << ": " << sound.lines[held] << " / " << joined;
         }
       }
     }

@@ -175,8 +175,9 @@ TEST(WordStar5ToDos, AWordStar4DocumentBeginningWith1DhIsReadAsBefore) {
 }
 
 // A footnote whose text holds a line end and an end mark, and whose length
-// byte is a CR, as a sequence of 16 bytes: 1Dh, the length 13 (0Dh 00h),
-// the type, two bytes, "Note", CR LF, Ctrl+Z, the length again and 1Dh.
+// byte is a CR with no LF after it, as a sequence of 16 bytes: 1Dh, the
+// length 13 (0Dh 00h), the type, two bytes, "Note", CR LF, Ctrl+Z, the
+// length again and 1Dh.
 const std::string NOTE = sequence(3, "\x01\x00Note\r\n\x1a"s);
 
 // NOTE with `bytes` in place of its own from `at` on, `count` of them.
@@ -186,12 +187,14 @@ std::string damagedNote(std::size_t at, std::size_t count, const std::string& by
 }
 
 // A sequence that is not whole is no sequence: its 1Dh goes and what is
-// left of it comes through as plain text, its printing bytes and nothing
-// else, up to where it closes; the text after it is read as usual.
+// left of it comes through as plain text, up to where it closes: its
+// printing bytes, and a CR with its LF as a line end, but no end mark, no
+// enhancement and no CR among its settings; the text after it is read as
+// usual.
 TEST(WordStar5ToDos, ASequenceCountsOnlyWhenItIsWhole) {
   ASSERT_EQ(NOTE.size(), 16u);
   const std::string after = " goes on\r\nnext\r\n";
-  const std::string kept = "TextNote goes on" + CRLF + "next" + CRLF;
+  const std::string kept = "TextNote" + CRLF + " goes on" + CRLF + "next" + CRLF;
   const std::string toEnd(120, 'a');
   const Conversion cases[] = {
       {"whole", document("Text" + NOTE + after), RETAIN_STRIP,
@@ -212,7 +215,7 @@ TEST(WordStar5ToDos, ASequenceCountsOnlyWhenItIsWhole) {
        RETAIN_STRIP, kept},
       {"marks and dot lines as usual after it",
        document("Text" + damagedNote(1, 1, "\x0f") + " \x02on\x02\r\n.pa\r\nnext\r\n"),
-       STRIP_REPLACE, "TextNote <<<on>>>" + CRLF + "next" + CRLF},
+       STRIP_REPLACE, "TextNote" + CRLF + " <<<on>>>" + CRLF + "next" + CRLF},
       {"a whole sequence right after a damaged one",
        document("Text" + damagedNote(13, 1, "\x0c") + sequence(1, "\x02Courier") + after),
        RETAIN_STRIP, kept},
