@@ -296,6 +296,32 @@ TEST(WordStar5ToDos, StructuresAcrossRecords) {
   expectConversions(cases);
 }
 
+// Sequences up to the longest there can be, over the end of what the host
+// reads ahead at a time: whole, and with a damaged length.
+TEST(WordStar5ToDos, LongSequencesBeyondTheReadAhead) {
+  std::string filler;
+  for (int i = 0; i < 300; ++i) filler += std::string(99, 'x') + "\r\n";
+  std::string lines;
+  for (int i = 0; i < 562; ++i) lines += std::string(100, 'n') + "\r\n";
+  lines += "sixteen bytes...\r\n";
+  // Its length is E004h, and so its length bytes 04h and the PC character E0h.
+  const std::string note = sequence(3, "\x01\x00"s + lines);
+  ASSERT_EQ(note.substr(1, 2), "\x04\xe0");
+  std::string damaged = note;
+  damaged[1] = '\x05';
+  std::string longest = sequence(7, std::string(65531, '\x1a'));
+  ASSERT_EQ(longest.substr(1, 2), "\xff\xff");
+  const Conversion cases[] = {
+      {"a long note", document(filler + "Text" + note + " after\r\n"), RETAIN_STRIP,
+       filler + "Text after" + CRLF},
+      {"the longest sequence", document(filler + "Text" + longest + " after\r\n"), RETAIN_STRIP,
+       filler + "Text after" + CRLF},
+      {"a long note with a damaged length", document(filler + "Text" + damaged + " after\r\n"),
+       RETAIN_STRIP, filler + "Text\xe0" + lines + "\xe0 after" + CRLF},
+  };
+  expectConversions(cases);
+}
+
 TEST(WordStar5ToDos, ALineWithoutCrFailsAtTheLineOfItsBytes) {
   EXPECT_EQ(storeLimitReport(document(std::string(30000, 'x') + "\r\n\x1a")), "");
   EXPECT_EQ(storeLimitReport(document(std::string(40000, 'x'))), "2125");
