@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "wordstar_conversion.h"
@@ -320,6 +321,18 @@ TEST(WordStar5ToDos, LongSequencesBeyondTheReadAhead) {
        RETAIN_STRIP, filler + "Text\xe0" + lines + "\xe0 after" + CRLF},
   };
   expectConversions(cases);
+}
+
+// Looking past a 1Dh reads no record: a fault in the record it would look
+// into is raised by the statement that reads it, here the LF after a CR.
+TEST(WordStar5ToDos, AReadFaultAheadOfASequenceIsRaisedWhereItIsRead) {
+  ProgramHarness h;
+  h.drive.write("IN.WS", document("ab\x1d" + std::string(124, 'x') + "\r\nmore\r\n"));
+  h.faults.failReadAt(2, errors::DISK_MEDIA_ERROR);
+  EXPECT_EQ(conversionStatus(h, h.drive.read("IN.WS"), RETAIN_STRIP), 1);
+  const std::vector<std::string>& rows = h.fullTranscript().rows();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "Disk Media Error in line 2140"), rows.end());
+  EXPECT_EQ(h.drive.read("OUT.TXT").substr(0, 129), "ab" + std::string(124, 'x') + CRLF + "\x1a");
 }
 
 TEST(WordStar5ToDos, ALineWithoutCrFailsAtTheLineOfItsBytes) {
