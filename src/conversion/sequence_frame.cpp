@@ -84,7 +84,8 @@ SequenceFrame examineSequence(ChannelTable& channels, int number) {
   if (const std::optional<std::uint32_t> close = closeByTrailer(channels, number)) {
     return {SequenceFrame::Kind::Damaged, *close + 1};
   }
-  if (frame.lengthAgain || (frame.closed && !frameAt(channels, number, *frame.length + 2).whole())) {
+  if (frame.lengthAgain ||
+      (frame.closed && !frameAt(channels, number, *frame.length + 2).whole())) {
     return {SequenceFrame::Kind::Damaged, *frame.length + 2};
   }
   return {SequenceFrame::Kind::Stray, 0};

@@ -146,7 +146,8 @@ std::optional<WordStarToDos::Step> WordStarToDos::takeWordStar5Control(std::uint
 // A 1Dh just taken opens a sequence when the one it begins is whole.
 void WordStarToDos::takeSequence() {
   ChannelTable& channels = context_.channels;
-  const SequenceFrame frame = atLine(2125, [&] { return examineSequence(channels, INPUT_CHANNEL); });
+  const SequenceFrame frame =
+      atLine(2125, [&] { return examineSequence(channels, INPUT_CHANNEL); });
   if (frame.kind == SequenceFrame::Kind::Whole) {
     reading_.within = Within::Sequence;
     reading_.unskipped = frame.bytes;

@@ -67,8 +67,8 @@ class LinuxFile : public HostFile {
   HostEvents* events_;
   DiskCalls& calls_;
   std::vector<std::uint8_t> buffer_;
-  std::size_t start_ = 0;  // reading: the next byte to deliver
-  std::size_t end_ = 0;    // reading: bytes in the buffer; writing: bytes waiting
+  std::size_t start_ = 0;            // reading: the next byte to deliver
+  std::size_t end_ = 0;              // reading: bytes in the buffer; writing: bytes waiting
   std::vector<std::uint8_t> ahead_;  // reading: bytes read for a look ahead, after the buffer's
   bool endOfData_ = false;
   std::uint64_t sizeLimit_;    // the host's file-size limit, read at the open

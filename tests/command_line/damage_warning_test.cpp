@@ -34,8 +34,7 @@ class DamageWarnings : public CommandLineTest {
   void SetUp() override {
     drive.write("sound.ws", HEADER + "Text" + FONT + "\r\n");
     drive.write("one.ws", HEADER + "Text" + damagedFont() + " and more\r\n");
-    drive.write("three.ws",
-                HEADER + "ab" + damagedFont() + "cd" + damagedFont() + "ef\x1d\r\n");
+    drive.write("three.ws", HEADER + "ab" + damagedFont() + "cd" + damagedFont() + "ef\x1d\r\n");
     std::string header = HEADER;
     header[2] = '\x01';
     drive.write("header.ws", header + "text\r\n");
@@ -56,8 +55,8 @@ TEST_F(DamageWarnings, OncePerFileWithTheOffsetOfTheFirst) {
   EXPECT_EQ(drive.read("one.txt").substr(0, 18), "Text\xed! and more\r\n\x1a")
       << "what is left of the font tag prints as text";
 
-  const CommandLineRun quiet = run({"to-dos", "-q", "-f", "sound.ws", "one.ws", "three.ws",
-                                    "header.ws"});
+  const CommandLineRun quiet =
+      run({"to-dos", "-q", "-f", "sound.ws", "one.ws", "three.ws", "header.ws"});
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.errors, warnings) << "-q keeps the warnings";
 

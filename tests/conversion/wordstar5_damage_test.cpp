@@ -134,7 +134,8 @@ bool isInsertion(const std::string& line, const std::string& changed) {
   std::size_t prefix = 0;
   while (prefix < line.size() && line[prefix] == changed[prefix]) ++prefix;
   std::size_t suffix = 0;
-  while (suffix < line.size() && line[line.size() - 1 - suffix] == changed[changed.size() - 1 - suffix]) {
+  while (suffix < line.size() &&
+         line[line.size() - 1 - suffix] == changed[changed.size() - 1 - suffix]) {
     ++suffix;
   }
   return prefix + suffix >= line.size();
@@ -149,11 +150,11 @@ TEST(WordStar5Damage, OneDamagedFramingByteCostsAtMostItsSequence) {
     ASSERT_EQ(sound.damaged.count, 0u);
     for (std::size_t s = 0; s < built.sequences.size(); ++s) {
       const std::size_t at = built.sequences[s];
-      const std::size_t length =
-          static_cast<std::uint8_t>(built.bytes[at + 1]) |
-          static_cast<std::uint8_t>(built.bytes[at + 2]) << 8;
+      const std::size_t length = static_cast<std::uint8_t>(built.bytes[at + 1]) |
+                                 static_cast<std::uint8_t>(built.bytes[at + 2]) << 8;
       // The two length bytes, the two of the trailer and the closing 1Dh.
-      for (const std::size_t framing : {at + 1, at + 2, at + length, at + length + 1, at + length + 2}) {
+      for (const std::size_t framing :
+           {at + 1, at + 2, at + length, at + length + 1, at + length + 2}) {
         for (int bit = 0; bit < 8; ++bit) {
           std::string damaged = built.bytes;
           damaged[framing] = static_cast<char>(damaged[framing] ^ (1 << bit));

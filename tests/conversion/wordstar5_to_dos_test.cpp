@@ -204,12 +204,12 @@ TEST(WordStar5ToDos, ASequenceCountsOnlyWhenItIsWhole) {
        RETAIN_STRIP, kept},
       {"a length shorter than the truth", document("Text" + damagedNote(1, 1, "\x0b") + after),
        RETAIN_STRIP, kept},
-      {"a length past the end of the file",
-       document("Text" + damagedNote(2, 1, "\x10") + after), RETAIN_STRIP, kept},
+      {"a length past the end of the file", document("Text" + damagedNote(2, 1, "\x10") + after),
+       RETAIN_STRIP, kept},
       {"a wrong trailer", document("Text" + damagedNote(13, 1, "\x0c") + after), RETAIN_STRIP,
        kept},
-      {"a wrong high byte in the trailer",
-       document("Text" + damagedNote(14, 1, "\x01") + after), RETAIN_STRIP, kept},
+      {"a wrong high byte in the trailer", document("Text" + damagedNote(14, 1, "\x01") + after),
+       RETAIN_STRIP, kept},
       {"a missing closing 1Dh", document("Text" + damagedNote(15, 1, "") + after), RETAIN_STRIP,
        kept},
       {"another byte for the closing 1Dh", document("Text" + damagedNote(15, 1, "\x1c") + after),
@@ -222,8 +222,9 @@ TEST(WordStar5ToDos, ASequenceCountsOnlyWhenItIsWhole) {
        RETAIN_STRIP, kept},
       {"a damaged one over the end of a record",
        document(toEnd + "Text" + damagedNote(1, 1, "\x0f") + after), RETAIN_STRIP, toEnd + kept},
-      {"a 1Dh that frames nothing", document("ab\x1d"
-                                             "cd\r\n"),
+      {"a 1Dh that frames nothing",
+       document("ab\x1d"
+                "cd\r\n"),
        RETAIN_STRIP, "abcd" + CRLF},
       {"the same as the last byte", document("ab\r\n\x1d"), RETAIN_STRIP, "ab" + CRLF},
       {"one whose length reaches the opening of a whole sequence",
@@ -240,8 +241,9 @@ TEST(WordStar5ToDos, ASequenceCountsOnlyWhenItIsWhole) {
 TEST(WordStar5ToDos, ALeadInWithoutItsTrailerLeavesItsCodeToTheText) {
   const Conversion cases[] = {
       {"a soft hyphen", document("hy\x1b\x1fphen\x1b\x1f\r\n"), RETAIN_STRIP, "hyphen-" + CRLF},
-      {"the code below it", document("a\x1b\x1e"
-                                     "b\r\n"),
+      {"the code below it",
+       document("a\x1b\x1e"
+                "b\r\n"),
        RETAIN_REPLACE, "ab" + CRLF},
       {"cut off by a line end", document("a\x1b\r\nb\x1b\x8d\nc\r\n"), RETAIN_STRIP,
        "a" + CRLF + "b" + CRLF + "c" + CRLF},

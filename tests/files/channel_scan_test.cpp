@@ -133,9 +133,9 @@ TEST(ChannelScan, WindowsReadAsRecordByRecord) {
         ASSERT_EQ(std::string(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(got)),
                   there.substr(0, got))
             << round;
-        ASSERT_GE(got, std::min(seen.size(), at + offset < document.size()
-                                                 ? document.size() - at - offset
-                                                 : std::size_t{0}))
+        ASSERT_GE(
+            got, std::min(seen.size(), at + offset < document.size() ? document.size() - at - offset
+                                                                     : std::size_t{0}))
             << round;
         ASSERT_EQ(dataTaken(windows, 1), at) << "nothing taken";
       } else if (what == 0) {

@@ -78,10 +78,10 @@ class TaskRun {
   std::string damageWarning(const DamagedSequences& damaged) const {
     if (damaged.count == 0) return {};
     const std::string at = std::to_string(damaged.first);
-    const std::string words =
-        damaged.count == 1
-            ? "damaged WordStar sequence at byte " + at
-            : std::to_string(damaged.count) + " damaged WordStar sequences, the first at byte " + at;
+    const std::string words = damaged.count == 1
+                                  ? "damaged WordStar sequence at byte " + at
+                                  : std::to_string(damaged.count) +
+                                        " damaged WordStar sequences, the first at byte " + at;
     return "swapdoc: " + task_.inputName + ": " + words + ", read on as text";
   }
 
