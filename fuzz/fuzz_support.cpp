@@ -30,7 +30,7 @@ class MemoryFile : public HostFile {
   }
   void skipReadAhead(std::size_t count) override { at_ += count; }
   std::size_t peek(std::size_t offset, std::span<std::uint8_t> into) override {
-    if (offset >= contents_->size() - at_) return 0;
+    if (into.empty() || offset >= contents_->size() - at_) return 0;
     const std::size_t count = std::min(into.size(), contents_->size() - at_ - offset);
     std::memcpy(into.data(), contents_->data() + at_ + offset, count);
     return count;

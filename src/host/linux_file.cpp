@@ -71,7 +71,7 @@ std::size_t LinuxFile::read(std::span<std::uint8_t> into) {
 }
 
 std::size_t LinuxFile::peek(std::size_t offset, std::span<std::uint8_t> into) {
-  if (use_ != Use::Reading) return 0;
+  if (use_ != Use::Reading || into.empty()) return 0;
   const std::size_t held = end_ - start_;
   if (offset + into.size() > held + ahead_.size()) holdAhead(offset + into.size() - held);
   std::size_t copied = 0;

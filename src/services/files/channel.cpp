@@ -38,6 +38,7 @@ void Channel::nextWindow() {
 
 std::size_t Channel::peekData(std::size_t offset, std::span<std::uint8_t> into) {
   // The window first, then what the file holds after it.
+  if (into.empty()) return 0;
   std::size_t copied = 0;
   if (offset < unread()) {
     copied = std::min(into.size(), unread() - offset);
