@@ -219,7 +219,7 @@ TEST_F(ReadmeScreen, ThePictureIsARealRun) {
 }
 
 TEST(ManualPage, RendersWithoutWarnings) {
-  if (runShell("command -v man >/dev/null") != 0) GTEST_SKIP() << "man is not installed";
+  ASSERT_TRUE(installed("man")) << "man is not installed: install the package man-db";
   TemporaryDirectory scratch;
   const std::string page = sourceDirectory() + "/doc/swapdoc.1";
   ASSERT_EQ(runShell("MANWIDTH=80 man --warnings -l " + shellQuoted(page) + " > " +
