@@ -118,7 +118,9 @@ TEST(TerminalKinds, GlyphsAndTypedCharactersFollowTheLocalesSet) {
   std::string why;
   const std::string latin1 = latin1Locales(scratch, why);
   ASSERT_FALSE(latin1.empty()) << why;
-  scratch.write("leaks", "leak:__argz_add_sep\n");
+  // The C library function below, under both its names: argz_add_sep and
+  // __argz_add_sep.
+  scratch.write("leaks", "leak:argz_add_sep\n");
   struct Case {
     std::vector<std::string> environment;
     std::string typed;     // before Ctrl+T (a progress mark), Esc, x, Enter

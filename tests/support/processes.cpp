@@ -3,20 +3,29 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace swapdoc::testing {
 
 namespace {
 
+// What /proc tells of a process, empty when it is gone or not to be read.
+// Read with read(2): a stream would throw when the process ends meanwhile.
 std::string readProcFile(int pid, const char* name) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string text;
+  char bytes[4096];
+  for (ssize_t got; (got = ::read(fd, bytes, sizeof bytes)) > 0;) {
+    text.append(bytes, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return text;
 }
 
 bool holdsEntry(const std::string& environment, std::string_view entry) {
