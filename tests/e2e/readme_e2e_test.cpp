@@ -336,10 +336,14 @@ TEST(Licence, EveryPlaceStatesTheSameMitLicence) {
             std::string::npos)
       << drive.read("version");
   const std::string page = wholeFile(sourceDirectory() + "/doc/swapdoc.1");
+  // In roff: no hyphen breaks the address, and each sentence of the first
+  // two starts a line.
   std::string pageTerms = terms;
+  pageTerms.insert(pageTerms.find('<'), "\\%");
   pageTerms.insert(pageTerms.find('\n') + 1, ".br\n");
-  EXPECT_NE(page.find(".SH COPYRIGHT\nCopyright \\(co 2026 the swapdoc authors.\n" + pageTerms),
-            std::string::npos);
+  EXPECT_NE(
+      page.find(".SH COPYRIGHT\nCopyright \\(co 2026 the swapdoc authors.\n.br\n" + pageTerms),
+      std::string::npos);
 }
 
 }  // namespace
