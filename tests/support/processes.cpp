@@ -69,7 +69,8 @@ std::vector<int> processesMarked(std::string_view entry) {
   std::error_code failed;
   for (const auto& process : std::filesystem::directory_iterator("/proc", failed)) {
     const std::string name = process.path().filename().string();
-    if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (name.empty() || !std::all_of(name.begin(), name.end(), digit)) continue;
     const int pid = std::stoi(name);
     // A zombie's environment reads as empty: it runs no more.
     if (pid != ::getpid() && holdsEntry(readProcFile(pid, "environ"), entry)) {
@@ -98,9 +99,10 @@ std::vector<std::string> endMarked(std::string_view entry, std::chrono::millisec
   // Killed again at every look: one that was starting another meanwhile
   // has that one marked too. One that even SIGKILL does not end within ten
   // seconds (stuck in the kernel) is given up on.
-  if (!ended)
+  if (!ended) {
     lookUntilNoneLeft(entry, now() + std::chrono::seconds(10),
                       [](int pid) { ::kill(pid, SIGKILL); });
+  }
   return found;
 }
 
