@@ -123,6 +123,29 @@ TEST(Readme, TheScriptedUseWorksAsShown) {
       << "\"r\" at the first question keeps the dot line";
 }
 
+// The refused answer of the example takes the next line, as the README tells:
+// the old OUT.WS converted into `x`, and the input ending at the menu.
+TEST(Readme, TheRefusedAnswerExampleFallsBehindAsTold) {
+  const std::vector<std::string> block = blockAfter("<!-- example: a refused answer -->");
+  ASSERT_EQ(block.size(), 2u);
+  std::string command = block[0] + " && " + block[1];
+  const std::size_t program = command.find("| swapdoc");
+  ASSERT_NE(program, std::string::npos);
+  command.replace(program, 9, "| " + shellQuoted(swapdocBinary()));
+  TemporaryDirectory drive;
+  drive.write("OUT.WS", "an earlier run's text\r\n");
+  runShell("cd " + shellQuoted(drive.path().string()) + " && " + command + "; echo $? > status");
+  EXPECT_EQ(drive.read("status"), "130\n");
+  const std::string log = drive.read("log");
+  EXPECT_NE(log.find("file to convert:PIPE.TXT\n ===Filespec Error===\nfile to convert:OUT.WS\n"
+                     "Convert to file:x\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Select:\n*Break*\n"), std::string::npos) << log;
+  ASSERT_TRUE(drive.exists("x"));
+  EXPECT_EQ(drive.read("x").rfind("an earlier run's text\r\n", 0), 0u);
+}
+
 // The packages named after `marker`'s table row for `command`, with "the
 // above" standing for those of the first row.
 std::set<std::string> packagesInTable(const std::string& command) {
