@@ -169,6 +169,7 @@ int Batch::run(int jobs, bool quiet) {
   while (reported < shared.count()) {
     std::string messages;
     const std::size_t done = shared.collect(reported, [&](const TaskOutcome& outcome) {
+      if (!outcome.warning.empty()) messages += outcome.warning + "\n";
       if (outcome.converted) return;
       ++failed;
       messages += outcome.message + "\n";

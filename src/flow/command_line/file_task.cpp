@@ -35,7 +35,7 @@ class TaskRun {
   TaskOutcome run() {
     try {
       convert();
-      return {true, {}};
+      return {true, {}, warning_};
     } catch (const Failure& failure) {
       return failed(failure);
     } catch (const std::exception& error) {
@@ -71,6 +71,18 @@ class TaskRun {
                     std::string(errorMessage(error.number()))};
     }
     putInPlace();
+    warning_ = damageWarning(run.damagedSequences());
+  }
+
+  // Offsets count from 0, as od and xxd show them.
+  std::string damageWarning(const DamagedSequences& damaged) const {
+    if (damaged.count == 0) return {};
+    const std::string at = std::to_string(damaged.first);
+    const std::string words = damaged.count == 1
+                                  ? "damaged WordStar sequence at byte " + at
+                                  : std::to_string(damaged.count) +
+                                        " damaged WordStar sequences, the first at byte " + at;
+    return "swapdoc: " + task_.inputName + ": " + words + ", read on as text";
   }
 
   std::unique_ptr<HostFile> openInput() {
@@ -136,7 +148,7 @@ class TaskRun {
       paths_.remove(*temporary_);
       temporaries_.forget(*temporary_);
     }
-    return {false, "swapdoc: " + failure.name + ": " + failure.words};
+    return {false, "swapdoc: " + failure.name + ": " + failure.words, {}};
   }
 
   const FileTask& task_;
@@ -145,6 +157,7 @@ class TaskRun {
   TemporaryFiles& temporaries_;
   std::atomic<std::uint64_t>& bytesRead_;
   std::optional<std::string> temporary_;
+  std::string warning_;
 };
 
 }  // namespace

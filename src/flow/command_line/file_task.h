@@ -59,6 +59,7 @@ class TemporaryFiles {
 struct TaskOutcome {
   bool converted = false;
   std::string message;  // "swapdoc: NAME: MESSAGE" for a file that failed
+  std::string warning;  // the same for what a converted file was found to hold
 };
 
 // Converts one FILE: its input opened, its output refused when it would

@@ -41,8 +41,10 @@ class Console final : public ChannelDevices {
   void printRepeated(std::string_view text, std::size_t count);
   // Raises ILLEGAL_FUNCTION_CALL for a column off the screen.
   void moveToColumn(int column);
-  // Waits for a sounding tone; a pending Ctrl+Break stops the run here.
+  // Waits for a sounding tone (not where the keys come from a script); a
+  // pending Ctrl+Break stops the run here.
   void beep();
+  // Two short tones, waited for the same way.
   void refusalSound();
 
   // Reads and clears the break flag that Ctrl+Break sets at any moment.
@@ -77,6 +79,7 @@ class Console final : public ChannelDevices {
   // Whether the character rule puts the byte on the screen as it is.
   static bool isGlyph(std::uint8_t byte);
   void tab();
+  void sound(int frequencyHz, Microseconds duration);
 
   ScreenModel& screen_;
   Display& display_;
