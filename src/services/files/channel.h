@@ -89,8 +89,6 @@ struct Channel {
   std::optional<std::span<const std::uint8_t>> takeBeforeCr(const StopBytes& stops,
                                                             std::size_t most, std::uint8_t fold,
                                                             Accept accept);
-  // Whether a byte of text is at hand, so that no end test reads the file.
-  bool textAtHand() const { return next_ != end_ && *next_ != EOF_MARK; }
   // All the text at hand: the window's bytes before its first end mark,
   // none of them taken, valid until the channel is next used. Nothing is
   // read from the file.
