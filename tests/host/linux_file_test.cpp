@@ -71,6 +71,53 @@ TEST(LinuxFile, RecordsWaitInTheBufferWhereRoomIsReserved) {
   EXPECT_EQ(drive.read("OUT"), recordsUpTo(4 * STRETCH_RECORDS + 3));
 }
 
+// Fills the write room with records, as many as `most`, and says they are
+// written; how many there were room for.
+std::uint64_t writeInRoom(HostFile& file, std::uint64_t from, std::uint64_t most) {
+  const std::span<std::uint8_t> room = file.writeRoom();
+  const std::uint64_t count = std::min<std::uint64_t>(most, room.size() / RECORD_SIZE);
+  for (std::uint64_t n = 0; n < count; ++n) {
+    const std::string record = recordBytes(from + n);
+    std::copy(record.begin(), record.end(),
+              room.begin() + static_cast<std::ptrdiff_t>(n * RECORD_SIZE));
+  }
+  file.wroteInRoom(count * RECORD_SIZE);
+  return count;
+}
+
+// The write room is the reserved stretch the buffer still takes, so that
+// nothing put there can fail; with no room reserved, or none the disk
+// would give, there is none, and the records go by write() as before.
+TEST(LinuxFile, TheWriteRoomIsWhatTheReservedBufferStillTakes) {
+  TemporaryDirectory drive;
+  FillingDiskCalls calls;
+  LinuxDisk disk(drive.path().string(), nullptr, calls);
+  const std::unique_ptr<HostFile> file = createOut(disk);
+  EXPECT_EQ(file->writeRoom().size(), LinuxFile::BUFFER_SIZE) << "a stretch reserved when asked";
+  EXPECT_EQ(writeInRoom(*file, 0, 5), 5u);
+  int error = 0;
+  ASSERT_EQ(writeRecords(*file, 1, error), 1u);
+  EXPECT_EQ(file->writeRoom().size(), LinuxFile::BUFFER_SIZE - 6 * RECORD_SIZE);
+  EXPECT_EQ(writeInRoom(*file, 6, STRETCH_RECORDS), STRETCH_RECORDS - 6);
+  EXPECT_TRUE(file->writeRoom().empty()) << "a full buffer is written by write() alone";
+  EXPECT_EQ(calls.writes, 0);
+  file->close();
+  std::string expected =
+      recordsUpTo(5) + recordBytes(0) + recordsUpTo(STRETCH_RECORDS).substr(6 * RECORD_SIZE);
+  EXPECT_EQ(drive.read("OUT"), expected);
+
+  for (const bool canReserve : {false, true}) {
+    FillingDiskCalls refusing;
+    refusing.canReserve = canReserve;
+    refusing.room = 3 * RECORD_SIZE;
+    LinuxDisk small(drive.path().string(), nullptr, refusing);
+    const std::unique_ptr<HostFile> nearlyFull = createOut(small);
+    EXPECT_TRUE(nearlyFull->writeRoom().empty()) << canReserve;
+    EXPECT_EQ(writeRecords(*nearlyFull, 5, error), 3u) << "the fourth record fails as before";
+    EXPECT_EQ(error, errors::DISK_FULL);
+  }
+}
+
 // The record that does not fit fails as it is written, whatever the disk or
 // the limit; the file keeps exactly the records before it and is closed.
 TEST(LinuxFile, ARecordThatDoesNotFitFailsAsItIsWritten) {
