@@ -168,7 +168,9 @@ std::span<std::uint8_t> LinuxFile::writeRoom() {
 }
 
 bool LinuxFile::reserveStretch() {
-  if (!canReserve_ || written_ < retryAt_) return false;
+  if (!canReserve_ || written_ < retryAt_ || written_ < FIRST_RECORDS_THROUGH * RECORD_SIZE) {
+    return false;
+  }
   const std::uint64_t end =
       std::min<std::uint64_t>(written_ + bufferSize_, sizeLimit_ / RECORD_SIZE * RECORD_SIZE);
   if (end <= written_) return false;

@@ -21,10 +21,13 @@ namespace swapdoc::host {
 // before the buffer takes a stretch of records, the disk is asked to reserve
 // room for the whole stretch, which is also kept within the host's file-size
 // limit. Where the disk refuses (it is nearly full) or cannot reserve at all,
-// each record is written through at once.
+// each record is written through at once. So are a file's first few
+// records: a file of a few records never reserves room, only to give it
+// back when it is closed, which costs the file system more than the writes.
 class LinuxFile : public HostFile {
  public:
   static constexpr std::size_t BUFFER_SIZE = 1 << 16;
+  static constexpr std::uint64_t FIRST_RECORDS_THROUGH = 8;
 
   enum class Use { Reading, Writing };
 
