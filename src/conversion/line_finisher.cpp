@@ -31,6 +31,7 @@ TextValue foldedByte(const TextValue& line, int position) {
 // after it, takes out exactly those that had two bytes after them at first:
 // nothing after one moves before it is looked at.
 std::size_t finishSoftHyphens(std::uint8_t* line, std::size_t length) {
+  if (length == 0) return 0;
   const auto nextSoftHyphen = [&](std::size_t from) {
     const void* found = std::memchr(line + from, SOFT_HYPHEN, length - from);
     return found == nullptr
