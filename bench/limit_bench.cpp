@@ -57,7 +57,6 @@ struct Launch {
 
 struct Ran {
   double seconds = 0;
-  long peakKib = 0;
   bool ok = false;
 };
 
@@ -88,7 +87,6 @@ Ran finish(pid_t pid) {
   rusage usage{};
   if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
     ran.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    ran.peakKib = usage.ru_maxrss;
   }
   return ran;
 }
@@ -109,7 +107,6 @@ Ran runTogether(const std::vector<Launch>& launches) {
   for (const pid_t pid : pids) {
     const Ran one = finish(pid);
     all.ok = all.ok && one.ok;
-    all.peakKib = std::max(all.peakKib, one.peakKib);
   }
   all.seconds = watch.seconds();
   return all;
@@ -117,6 +114,28 @@ Ran runTogether(const std::vector<Launch>& launches) {
 
 Ran run(const Launch& launch) {
   return runTogether({launch});
+}
+
+// The most memory a run held, untimed: its high-water mark as the kernel
+// shows it, read every millisecond while it runs. (A spawned child's own
+// resource usage counts the parent's memory at the spawn.)
+long peakMemoryKib(const Launch& launch) {
+  if (launch.output != "/dev/null") {
+    [[maybe_unused]] const int ignored = ::truncate(launch.output.c_str(), 0);
+  }
+  const pid_t pid = start(launch);
+  long peak = 0;
+  const std::string status = "/proc/" + std::to_string(pid) + "/status";
+  for (;;) {
+    std::ifstream in(status);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("VmHWM:", 0) == 0) peak = std::max(peak, std::stol(line.substr(6)));
+    }
+    int ignored = 0;
+    if (pid <= 0 || ::waitpid(pid, &ignored, WNOHANG) != 0) break;
+    ::usleep(1000);
+  }
+  return peak;
 }
 
 double median(std::vector<double> values) {
@@ -240,7 +259,6 @@ bool measureDocument(const Programs& programs, const Scratch& scratch, const Doc
        [&] { fs::remove(scratch.file("OUT")); }},
   };
   std::vector<std::vector<double>> seconds(cells.size());
-  long peakKib = 0;
   bool ok = true;
   for (int round = 0; round < rounds; ++round) {
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -251,7 +269,6 @@ bool measureDocument(const Programs& programs, const Scratch& scratch, const Doc
       const Ran ran = run(cells[at].launch());
       ok = ok && ran.ok;
       seconds[at].push_back(ran.seconds);
-      if (at >= COMMAND_LINE) peakKib = std::max(peakKib, ran.peakKib);
     }
   }
   const auto ratio = [&](std::size_t a, std::size_t b) {
@@ -265,6 +282,9 @@ bool measureDocument(const Programs& programs, const Scratch& scratch, const Doc
       !document.toWordStar && median(seconds[LIMIT_LOW_BITS]) < median(seconds[LIMIT]);
   const std::size_t limit = lowBits ? LIMIT_LOW_BITS : LIMIT;
   const bool same = sameFile(scratch.file("CLI"), scratch.file("OUT"));
+  cells[DIALOGUE].before();
+  const long peakKib = std::max(peakMemoryKib(cells[COMMAND_LINE].launch()),
+                                peakMemoryKib(cells[DIALOGUE].launch()));
   const double cliToLimit = ratio(COMMAND_LINE, limit);
   const double dialogueToLimit = ratio(DIALOGUE, limit);
   char lowBitsColumn[16] = "     -";

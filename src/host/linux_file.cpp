@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/write_all.h"
@@ -40,7 +41,10 @@ LinuxFile::LinuxFile(int fd, Use use, FileIdentity identity, HostEvents* events,
       calls_(calls),
       buffer_(new std::uint8_t[bufferSize]),
       bufferSize_(bufferSize),
-      sizeLimit_(use == Use::Writing ? calls.sizeLimit() : 0) {}
+      sizeLimit_(use == Use::Writing ? calls.sizeLimit() : 0) {
+  struct stat status {};
+  endless_ = use == Use::Writing && ::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode);
+}
 
 LinuxFile::~LinuxFile() {
   if (fd_ < 0) return;
@@ -168,6 +172,10 @@ std::span<std::uint8_t> LinuxFile::writeRoom() {
 }
 
 bool LinuxFile::reserveStretch() {
+  if (endless_) {
+    assured_ = written_ + bufferSize_;
+    return true;
+  }
   if (!canReserve_ || written_ < retryAt_ || written_ < FIRST_RECORDS_THROUGH * RECORD_SIZE) {
     return false;
   }
@@ -206,7 +214,7 @@ void LinuxFile::writeThrough(std::span<const std::uint8_t> record) {
 }
 
 void LinuxFile::releaseReservation() {
-  if (assured_ > written_) {
+  if (assured_ > written_ && !endless_) {
     [[maybe_unused]] const int ignored = calls_.truncate(fd_, static_cast<off_t>(written_));
   }
   assured_ = written_;

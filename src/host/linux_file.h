@@ -24,6 +24,8 @@ namespace swapdoc::host {
 // each record is written through at once. So are a file's first few
 // records: a file of a few records never reserves room, only to give it
 // back when it is closed, which costs the file system more than the writes.
+// What is no regular file (a pipe, a terminal, the null device) has no disk
+// to fill and no size limit: its buffer is written whenever it is full.
 class LinuxFile : public HostFile {
  public:
   static constexpr std::size_t BUFFER_SIZE = 1 << 16;
@@ -85,6 +87,7 @@ class LinuxFile : public HostFile {
   std::uint64_t assured_ = 0;  // the file has room reserved up to here
   std::uint64_t retryAt_ = 0;  // after a refusal, no reservation before here
   bool canReserve_ = true;
+  bool endless_ = false;  // no regular file: never full
 };
 
 }  // namespace swapdoc::host

@@ -1,6 +1,7 @@
 #include "support/conversion_agreement.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <memory>
@@ -81,10 +82,10 @@ class Run {
     ChannelTable& channels = machine_.channels;
     try {
       channels.openForInput(INPUT_CHANNEL, std::make_unique<ChunkedFile>(document, case_.chunks));
-      channels.openForOutput(OUTPUT_CHANNEL, std::make_unique<host::LinuxFile>(
-                                                 ::open("/dev/null", O_WRONLY | O_CLOEXEC),
-                                                 host::LinuxFile::Use::Writing, FileIdentity{},
-                                                 nullptr, calls, case_.bufferSize));
+      channels.openForOutput(OUTPUT_CHANNEL,
+                             std::make_unique<host::LinuxFile>(
+                                 ::memfd_create("out", MFD_CLOEXEC), host::LinuxFile::Use::Writing,
+                                 FileIdentity{}, nullptr, calls, case_.bufferSize));
       if (toWordStar) {
         toWordStar_.convertOpenFiles();
       } else {
