@@ -183,6 +183,17 @@ TEST(CommandLine, BashCompletionIsInstalledAndCompletes) {
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos --output-"), "--output-dir=");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos -d t"), "text");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos me"), "memo.ws");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-dos --no"), "--no-clobber");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-ws --k"), "--keep-date");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-ws -"),
+            "--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet --unix "
+            "--help --version -o -d -f -n -k -j -q -h -V");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-dos -fd t"), "text");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-dos -qo me"), "memo.ws");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-dos -j ''"), "");
+  drive.write("-odd.ws", MEMO);
+  EXPECT_EQ(completed(drive, script, "swapdoc to-dos -- -"), "-odd.ws") << "no option after --";
+  EXPECT_EQ(completed(drive, script, "swapdoc to-dos -- a.ws --f"), "");
 }
 
 }  // namespace
