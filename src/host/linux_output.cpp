@@ -1,8 +1,11 @@
 #include "host/linux_output.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <thread>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -26,7 +29,11 @@ void makeTemporaryName(const std::string& directory, char* name) {
   if (directory.size() + STEM.size() + RANDOM >= ending::TemporaryName::SIZE) {
     failPath(ENAMETOOLONG);
   }
-  thread_local std::minstd_rand random{std::random_device{}()};
+  // Seeded from nothing that needs a descriptor, which may have run out.
+  thread_local std::minstd_rand random{static_cast<std::uint_fast32_t>(
+      std::hash<std::thread::id>{}(std::this_thread::get_id()) ^
+      static_cast<std::size_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      static_cast<std::size_t>(::getpid()))};
   char* at = std::copy(directory.begin(), directory.end(), name);
   at = std::copy(STEM.begin(), STEM.end(), at);
   for (std::size_t i = 0; i < RANDOM; ++i) *at++ = LETTERS[random() % (sizeof LETTERS - 1)];

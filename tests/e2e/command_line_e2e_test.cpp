@@ -109,6 +109,10 @@ TEST_F(CommandLineOnATerminal, CtrlCStopsWithNothingLeftBehind) {
   ASSERT_TRUE(pane.waitForText("of 1 file")) << pane.dump();
   pane.press("C-c");
   ASSERT_TRUE(pane.waitForText("status=130")) << pane.dump();
+  for (const std::string& row : pane.screen()) {
+    EXPECT_EQ(row.find("swapdoc:"), std::string::npos) << "the progress line is cleared\n"
+                                                       << pane.dump();
+  }
   EXPECT_FALSE(drive.exists("out.ws"));
   EXPECT_FALSE(temporaryFilesIn(drive));
 }
