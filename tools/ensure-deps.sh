@@ -48,6 +48,8 @@ if [ "$want_test" = 1 ]; then
   need lintian has lintian
   need clang has clang++
   need libclang-rt-dev fuzzer_runtime
+  # The sources localedef makes the tests' Latin-1 locale from.
+  need locales test -f /usr/share/i18n/charmaps/ISO-8859-1.gz
 fi
 if [ "$want_test" = 1 ] || [ "$want_package" = 1 ]; then
   # CPack finds the program's library dependencies with these two.

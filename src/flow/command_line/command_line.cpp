@@ -14,7 +14,13 @@ namespace swapdoc {
 
 namespace {
 
-constexpr std::string_view VERSION = "swapdoc " SWAPDOC_VERSION "\n";
+constexpr std::string_view VERSION =
+    "swapdoc " SWAPDOC_VERSION
+    "\n"
+    "Copyright (C) 2026 the swapdoc authors\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 constexpr std::string_view HELP =
     "Usage: swapdoc                             the menu dialogue\n"

@@ -53,8 +53,9 @@ class Disk {
   virtual std::unique_ptr<HostFile> openExisting(const FileSpec& name) = 0;
   // A new empty file of that name, replacing one that exists;
   // FILE_ALREADY_OPEN when the file is one of `held` (open on another
-  // channel), which is left untouched; TOO_MANY_FILES when it cannot be
-  // created, DISK_WRITE_PROTECT, DISK_NOT_READY for a drive without a disk.
+  // channel) or another run is writing it, and it is left untouched;
+  // TOO_MANY_FILES when it cannot be created, DISK_WRITE_PROTECT,
+  // DISK_NOT_READY for a drive without a disk.
   virtual std::unique_ptr<HostFile> create(const FileSpec& name,
                                            const std::vector<FileIdentity>& held) = 0;
   // The name fields of the files on a drive that can be opened by typing
