@@ -180,8 +180,8 @@ TEST(CommandLineArchive, StoppedHalfWayAndRunAgainEveryFileIsConvertedOnce) {
             "converted " +
                 converted + " files, " + std::to_string(before) + " skipped, 1 failed\n");
   EXPECT_FALSE(temporariesIn(drive.file("text")));
-  SpawnedProgram reference(drive.path(), archive.arguments({"to-dos", "-q", "-d", "reference"}));
   std::filesystem::create_directory(drive.file("reference"));
+  SpawnedProgram reference(drive.path(), archive.arguments({"to-dos", "-q", "-d", "reference"}));
   ASSERT_TRUE(exitedWith(reference.wait(), 0));
   EXPECT_EQ(filesIn(drive.file("text")), filesIn(drive.file("reference")));
   for (const std::string& file : archive.files) {
@@ -286,6 +286,10 @@ TEST(CommandLineArchive, TheDefaultJobsAreTheProcessorsTheRunMayUse) {
 }
 
 TEST(CommandLineArchive, AFewDescriptorsSlowTheRunButFailNoFile) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers check types through descriptors of their own, which this "
+                  "run uses up; the command line tests cover it with a limit of their own";
+#endif
   TemporaryDirectory drive;
   const Archive archive(drive, 300);
   ASSERT_EQ(shellIn(drive, "(ulimit -n 16; $SWAPDOC to-dos -j 20 -d text archive/*.WS) 2> err"), 0)
@@ -370,7 +374,7 @@ std::pair<std::string, int> onTerminal(const TemporaryDirectory& drive, const st
 // A slow FILE whose name needs quoting: its progress line after a second.
 TEST(CommandLineArchive, TheProgressLineFitsTheTerminalItIsOn) {
   const std::string slow =
-      "mkfifo 'slow\nname.ws'; (printf 'abc\\r\\n'; sleep 2.5) > 'slow\nname.ws' & "
+      "mkfifo 'slow\nname.ws'; (printf 'abc\\r\\n'; sleep 1.8) > 'slow\nname.ws' & "
       "$SWAPDOC to-dos -o out.txt 'slow\nname.ws'";
   const std::string line = "swapdoc: 0 of 1 file, 0 B, 'slow'$'\\n''name.ws'";
   const std::tuple<std::string, bool> cases[] = {
