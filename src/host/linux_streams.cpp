@@ -13,8 +13,7 @@ namespace swapdoc::host {
 
 namespace {
 
-// Back to the line's start and erase it.
-constexpr std::string_view ERASE_LINE = "\r\x1b[K";
+using ending::ERASE_LINE;
 
 // Without erasing, a new status line at most this often.
 constexpr auto LINE_EVERY = std::chrono::seconds(1);

@@ -31,9 +31,6 @@ std::atomic<bool> statusShown{false};
 sigset_t stopSignals;
 bool stopsSet = false;
 
-// Back to the line's start and erase it.
-constexpr char ERASE_LINE[] = "\r\x1b[K";
-
 // A stop pending for this thread or for the process, which the caller
 // holds off itself: sent, but not yet handled by any thread.
 int stopSent() {
@@ -74,7 +71,7 @@ void endRun(int signal) noexcept {
   }
   if (statusShown.load(std::memory_order_relaxed)) {
     [[maybe_unused]] const ssize_t ignored =
-        ::write(STDERR_FILENO, ERASE_LINE, sizeof ERASE_LINE - 1);
+        ::write(STDERR_FILENO, ERASE_LINE.data(), ERASE_LINE.size());
   }
   struct sigaction action {};
   action.sa_handler = SIG_DFL;

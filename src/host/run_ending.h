@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <string_view>
 
 namespace swapdoc::host::ending {
 
@@ -20,6 +21,9 @@ namespace swapdoc::host::ending {
 void setStopSignals(const sigset_t& stops);
 // Whether a status line stands on standard error, to be erased.
 void setStatusShown(bool shown);
+
+// Back to the line's start and erase it: how a status line goes.
+inline constexpr std::string_view ERASE_LINE = "\r\x1b[K";
 
 // Ends the run by `signal`; safe in a signal handler.
 [[noreturn]] void endRun(int signal) noexcept;
