@@ -159,6 +159,9 @@ class TestPaths : public host::LinuxPaths {
     std::size_t read(std::span<std::uint8_t> into) override { return file_->read(into); }
     std::span<const std::uint8_t> readAhead() override { return file_->readAhead(); }
     void skipReadAhead(std::size_t count) override { file_->skipReadAhead(count); }
+    std::size_t peek(std::size_t offset, std::span<std::uint8_t> into) override {
+      return file_->peek(offset, into);
+    }
     void write(std::span<const std::uint8_t> records) override { file_->write(records); }
     void close() override { file_->close(); }
     FileIdentity identity() const override { return file_->identity(); }

@@ -189,12 +189,12 @@ struct Tally {
   std::size_t skipped = 0;
   std::size_t failed = 0;
 
-  // The message of a failure, or nothing.
+  // The message of a failure or the warning of a conversion, or nothing.
   std::string count(const TaskOutcome& outcome) {
     switch (outcome.result) {
       case Result::Converted:
         ++converted;
-        return {};
+        return outcome.warning.empty() ? std::string() : outcome.warning + "\n";
       case Result::Skipped:
         ++skipped;
         return {};

@@ -44,7 +44,7 @@ constexpr std::string_view HELP =
     "  -k, --keep-date       give each output its FILE's modification time\n"
     "  -j, --jobs=N          convert N files at once (default: the number of\n"
     "                        processors this process may run on)\n"
-    "  -q, --quiet           no progress and no summary, only failures\n"
+    "  -q, --quiet           no progress and no summary, only failures and warnings\n"
     "      --unix            a Linux text file on the DOS side: for to-ws, input\n"
     "                        lines may end in LF alone; for to-dos, lines end in\n"
     "                        LF alone, with no end mark and no record filler, and\n"

@@ -27,12 +27,14 @@ class TaskRun {
   TaskOutcome run() {
     using Result = TaskOutcome::Result;
     try {
-      return {convert() ? Result::Converted : Result::Skipped, {}};
+      if (!convert()) return {Result::Skipped, {}, {}};
+      return {Result::Converted, {}, warning_};
     } catch (const Failure& failure) {
       return {failure.shortOfFiles ? Result::ShortOfFiles : Result::Failed,
-              "swapdoc: " + task_.inputName + ": " + failure.words};
+              "swapdoc: " + task_.inputName + ": " + failure.words,
+              {}};
     } catch (const std::exception& error) {
-      return {Result::Failed, "swapdoc: " + task_.inputName + ": " + error.what()};
+      return {Result::Failed, "swapdoc: " + task_.inputName + ": " + error.what(), {}};
     }
   }
 
@@ -72,7 +74,20 @@ class TaskRun {
       const bool broken = !task_.output && paths_.standardOutputGone();
       failOutput(broken ? "Broken pipe" : std::string(errorMessage(error.number())));
     }
-    return !pending || putInPlace(*pending, input.status);
+    if (pending && !putInPlace(*pending, input.status)) return false;
+    warning_ = damageWarning(run.damagedSequences());
+    return true;
+  }
+
+  // Offsets count from 0, as od and xxd show them.
+  std::string damageWarning(const DamagedSequences& damaged) const {
+    if (damaged.count == 0) return {};
+    const std::string at = std::to_string(damaged.first);
+    const std::string words = damaged.count == 1
+                                  ? "damaged WordStar sequence at byte " + at
+                                  : std::to_string(damaged.count) +
+                                        " damaged WordStar sequences, the first at byte " + at;
+    return "swapdoc: " + task_.inputName + ": " + words + ", read on as text";
   }
 
   OpenInput openInput() {
@@ -165,6 +180,7 @@ class TaskRun {
   const TaskSettings& settings_;
   HostPaths& paths_;
   std::atomic<std::uint64_t>& bytesRead_;
+  std::string warning_;
 };
 
 }  // namespace

@@ -44,6 +44,7 @@ struct TaskOutcome {
   };
   Result result = Result::Failed;
   std::string message;  // "swapdoc: NAME: MESSAGE" for a file that failed
+  std::string warning;  // the same for what a converted file was found to hold
 };
 
 // Converts one FILE: its input opened, its output refused when it would
