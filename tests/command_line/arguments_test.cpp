@@ -51,6 +51,24 @@ TEST(Arguments, UsageErrors) {
       {{"to-dos", "-o", "x", "-d", "y", "a"},
        "options '--output' and '--output-dir' exclude each other"},
       {{"to-dos", "-", "a", "-"}, "standard input '-' is named more than once"},
+      {{"to-dos", "-n", "-f", "a"}, "options '--force' and '--no-clobber' exclude each other"},
+      {{"to-dos", "--no-c", "--for", "a"},
+       "options '--force' and '--no-clobber' exclude each other"},
+      {{"to-dos", "-d", "out"},
+       "option '--output-dir' is not for standard input, whose output is standard output"},
+      {{"to-dos", "-d", "out", "a", "-"},
+       "option '--output-dir' is not for standard input, whose output is standard output"},
+      {{"to-dos", "--o", "x", "a"},
+       "option '--o' is ambiguous; possibilities: '--output' '--output-dir'"},
+      {{"to-dos", "a", "--output-d"}, "option '--output-dir' needs a value"},
+      {{"to-dos", "--outp=x", "a"},
+       "option '--outp' is ambiguous; possibilities: '--output' '--output-dir'"},
+      {{"to-dos", "--f=1", "a"}, "option '--force' takes no value"},
+      {{"to-dos", "--x", "a"}, "unknown option '--x'"},
+      {{"to-dos", "--forced", "a"}, "unknown option '--forced'"},
+      {{"to-ws", "--str", "a"}, "option '--strip-dots' is only for to-dos"},
+      {{"--o"}, "option '--o' is ambiguous; possibilities: '--output' '--output-dir'"},
+      {{"--qu"}, "the command, to-ws or to-dos, comes before '--qu'"},
   };
   for (const auto& [arguments, message] : cases) {
     EXPECT_EQ(usageErrorOf(arguments), message) << ::testing::PrintToString(arguments);
@@ -66,6 +84,9 @@ TEST(Arguments, HelpAndVersionWinOverWhatFollows) {
       {"to-dos a.ws --help --bogus", Invocation::Request::Help},
       {"to-ws -qV", Invocation::Request::Version},
       {"to-dos -- --help", Invocation::Request::Convert},
+      {"--he", Invocation::Request::Help},
+      {"--vers", Invocation::Request::Version},
+      {"to-ws a --h", Invocation::Request::Help},
   };
   for (const auto& [line, request] : cases) {
     EXPECT_EQ(parseArguments(words(line)).request, request) << line;
@@ -74,19 +95,23 @@ TEST(Arguments, HelpAndVersionWinOverWhatFollows) {
 
 TEST(Arguments, OptionsAndFilesInAnyOrder) {
   const Invocation invocation = parseArguments(
-      words("to-dos a.ws -fq --jobs 3 b.ws --strip-dots --unix -d out --mark-enhancements - "
+      words("to-dos a.ws -fqk --jobs 3 b.ws --strip-dots --unix -d out --mark-enhancements "
             "-- -c.ws"));
   EXPECT_EQ(invocation.request, Invocation::Request::Convert);
   EXPECT_EQ(invocation.choice.direction, Direction::ToDos);
   EXPECT_TRUE(invocation.choice.options.stripDotCommands);
   EXPECT_TRUE(invocation.choice.options.replaceEnhancements);
   EXPECT_TRUE(invocation.force);
+  EXPECT_TRUE(invocation.keepDate);
+  EXPECT_FALSE(invocation.noClobber);
   EXPECT_TRUE(invocation.quiet);
   EXPECT_TRUE(invocation.linuxText);
   EXPECT_EQ(invocation.jobs, 3);
   EXPECT_EQ(invocation.outputDirectory, "out");
   EXPECT_FALSE(invocation.output);
-  EXPECT_EQ(invocation.files, (std::vector<std::string>{"a.ws", "b.ws", "-", "-c.ws"}));
+  EXPECT_EQ(invocation.files, (std::vector<std::string>{"a.ws", "b.ws", "-c.ws"}));
+  EXPECT_EQ(parseArguments(words("to-ws - a -n")).files, (std::vector<std::string>{"-", "a"}));
+  EXPECT_TRUE(parseArguments(words("to-ws - a -n")).noClobber);
 }
 
 TEST(Arguments, ValuesJoinedOrApartAndDefaults) {
@@ -104,6 +129,39 @@ TEST(Arguments, ValuesJoinedOrApartAndDefaults) {
   EXPECT_TRUE(plain.files.empty());
   EXPECT_EQ(parseArguments(words("to-ws -o - -j1")).output, "-");
   EXPECT_EQ(parseArguments(words("to-ws -j1")).jobs, 1);
+}
+
+}  // namespace
+}  // namespace swapdoc
+
+namespace swapdoc {
+namespace {
+
+TEST(Arguments, ALongOptionByAnyPrefixThatNamesItAlone) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"to-dos --str --mark a", "stripped marked"},
+      {"to-dos --s --ma a", "stripped marked"},
+      {"to-dos --output-d=out a", "into out"},
+      {"to-dos --output x a", "to x"},
+      {"to-dos --output- out a", "into out"},
+      {"to-dos --no --k --q --u --j=2 a", "no-clobber kept quiet unix 2 jobs"},
+      {"to-dos --fo a", "forced"},
+  };
+  for (const auto& [line, meaning] : cases) {
+    const Invocation invocation = parseArguments(words(line));
+    std::string found;
+    if (invocation.choice.options.stripDotCommands) found += " stripped";
+    if (invocation.choice.options.replaceEnhancements) found += " marked";
+    if (invocation.outputDirectory) found += " into " + *invocation.outputDirectory;
+    if (invocation.output) found += " to " + *invocation.output;
+    if (invocation.force) found += " forced";
+    if (invocation.noClobber) found += " no-clobber";
+    if (invocation.keepDate) found += " kept";
+    if (invocation.quiet) found += " quiet";
+    if (invocation.linuxText) found += " unix";
+    if (invocation.jobs) found += " " + std::to_string(*invocation.jobs) + " jobs";
+    EXPECT_EQ(found.substr(1), meaning) << line;
+  }
 }
 
 }  // namespace

@@ -9,10 +9,22 @@ namespace swapdoc {
 
 namespace {
 
+struct Command {
+  std::string_view name;
+  Direction direction;
+};
+
+constexpr std::array<Command, 2> COMMANDS{{
+    {"to-ws", Direction::ToWordStar},
+    {"to-dos", Direction::ToDos},
+}};
+
 enum class Option {
   Output,
   OutputDirectory,
   Force,
+  NoClobber,
+  KeepDate,
   Jobs,
   Quiet,
   LinuxText,
@@ -22,39 +34,35 @@ enum class Option {
   Version
 };
 
+// The commands an option is for, one bit a direction.
+using Commands = unsigned;
+constexpr Commands EVERY = ~0u;
+constexpr Commands only(Direction direction) {
+  return 1u << static_cast<unsigned>(direction);
+}
+
 struct KnownOption {
   char shortName;  // 0 for none
   std::string_view longName;
   bool takesValue;
-  bool toDosOnly;
+  Commands commands;
   Option option;
 };
 
-constexpr std::array<KnownOption, 10> OPTIONS{{
-    {'o', "output", true, false, Option::Output},
-    {'d', "output-dir", true, false, Option::OutputDirectory},
-    {'f', "force", false, false, Option::Force},
-    {'j', "jobs", true, false, Option::Jobs},
-    {'q', "quiet", false, false, Option::Quiet},
-    {0, "unix", false, false, Option::LinuxText},
-    {0, "strip-dots", false, true, Option::StripDots},
-    {0, "mark-enhancements", false, true, Option::MarkEnhancements},
-    {'h', "help", false, false, Option::Help},
-    {'V', "version", false, false, Option::Version},
+constexpr std::array<KnownOption, 12> OPTIONS{{
+    {'o', "output", true, EVERY, Option::Output},
+    {'d', "output-dir", true, EVERY, Option::OutputDirectory},
+    {'f', "force", false, EVERY, Option::Force},
+    {'n', "no-clobber", false, EVERY, Option::NoClobber},
+    {'k', "keep-date", false, EVERY, Option::KeepDate},
+    {'j', "jobs", true, EVERY, Option::Jobs},
+    {'q', "quiet", false, EVERY, Option::Quiet},
+    {0, "unix", false, EVERY, Option::LinuxText},
+    {0, "strip-dots", false, only(Direction::ToDos), Option::StripDots},
+    {0, "mark-enhancements", false, only(Direction::ToDos), Option::MarkEnhancements},
+    {'h', "help", false, EVERY, Option::Help},
+    {'V', "version", false, EVERY, Option::Version},
 }};
-
-const KnownOption* longOption(std::string_view name) {
-  const auto found = std::find_if(OPTIONS.begin(), OPTIONS.end(),
-                                  [&](const KnownOption& known) { return known.longName == name; });
-  return found == OPTIONS.end() ? nullptr : &*found;
-}
-
-const KnownOption* shortOption(char name) {
-  const auto found = std::find_if(OPTIONS.begin(), OPTIONS.end(), [&](const KnownOption& known) {
-    return known.shortName == name;
-  });
-  return found == OPTIONS.end() || name == 0 ? nullptr : &*found;
-}
 
 std::string quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
@@ -62,6 +70,47 @@ std::string quoted(std::string_view text) {
 
 [[noreturn]] void unknownOption(std::string_view option) {
   throw UsageError("unknown option " + quoted(option));
+}
+
+// The long option `name` names: itself, or the one option it begins;
+// raises UsageError naming the candidates when it begins several.
+const KnownOption& longOption(std::string_view name) {
+  const auto exact = std::find_if(OPTIONS.begin(), OPTIONS.end(),
+                                  [&](const KnownOption& known) { return known.longName == name; });
+  if (exact != OPTIONS.end()) return *exact;
+  const KnownOption* found = nullptr;
+  int count = 0;
+  std::string candidates;
+  for (const KnownOption& known : OPTIONS) {
+    if (name.empty() || known.longName.rfind(name, 0) != 0) continue;
+    found = &known;
+    ++count;
+    candidates += " " + quoted("--" + std::string(known.longName));
+  }
+  const std::string shown = "--" + std::string(name);
+  if (count == 0) unknownOption(shown);
+  if (count > 1) {
+    throw UsageError("option " + quoted(shown) + " is ambiguous; possibilities:" + candidates);
+  }
+  return *found;
+}
+
+const KnownOption& shortOption(char name) {
+  const auto found = std::find_if(OPTIONS.begin(), OPTIONS.end(), [&](const KnownOption& known) {
+    return known.shortName == name;
+  });
+  if (found == OPTIONS.end() || name == 0) unknownOption(std::string("-") + name);
+  return *found;
+}
+
+std::string commandsNamed(Commands commands) {
+  std::string names;
+  for (const Command& command : COMMANDS) {
+    if ((commands & only(command.direction)) == 0) continue;
+    if (!names.empty()) names += " or ";
+    names += command.name;
+  }
+  return names;
 }
 
 int jobCount(std::string_view value) {
@@ -100,29 +149,26 @@ class Parser {
 
   void parseLong(std::string_view text) {
     const std::size_t equals = text.find('=');
-    const std::string_view name = text.substr(0, equals);
-    const KnownOption* known = longOption(name);
-    const std::string shown = "--" + std::string(name);
-    if (known == nullptr) unknownOption(shown);
+    const KnownOption& known = longOption(text.substr(0, equals));
+    const std::string shown = "--" + std::string(known.longName);
     if (equals != std::string_view::npos) {
-      if (!known->takesValue) throw UsageError("option " + quoted(shown) + " takes no value");
-      apply(*known, shown, text.substr(equals + 1));
+      if (!known.takesValue) throw UsageError("option " + quoted(shown) + " takes no value");
+      apply(known, shown, text.substr(equals + 1));
     } else {
-      apply(*known, shown, known->takesValue ? nextValue(shown) : std::string_view());
+      apply(known, shown, known.takesValue ? nextValue(shown) : std::string_view());
     }
   }
 
   void parseShortCluster(std::string_view cluster) {
     for (std::size_t i = 0; i < cluster.size() && !finished(); ++i) {
       const std::string shown = std::string("-") + cluster[i];
-      const KnownOption* known = shortOption(cluster[i]);
-      if (known == nullptr) unknownOption(shown);
-      if (!known->takesValue) {
-        apply(*known, shown, {});
+      const KnownOption& known = shortOption(cluster[i]);
+      if (!known.takesValue) {
+        apply(known, shown, {});
         continue;
       }
       const std::string_view rest = cluster.substr(i + 1);
-      apply(*known, shown, rest.empty() ? nextValue(shown) : rest);
+      apply(known, shown, rest.empty() ? nextValue(shown) : rest);
       return;
     }
   }
@@ -133,8 +179,8 @@ class Parser {
   }
 
   void apply(const KnownOption& known, const std::string& shown, std::string_view value) {
-    if (known.toDosOnly && invocation_.choice.direction != Direction::ToDos) {
-      throw UsageError("option " + quoted(shown) + " is only for to-dos");
+    if ((known.commands & only(invocation_.choice.direction)) == 0) {
+      throw UsageError("option " + quoted(shown) + " is only for " + commandsNamed(known.commands));
     }
     if (known.takesValue && value.empty()) {
       throw UsageError("option " + quoted(shown) + " needs a value");
@@ -148,6 +194,12 @@ class Parser {
         break;
       case Option::Force:
         invocation_.force = true;
+        break;
+      case Option::NoClobber:
+        invocation_.noClobber = true;
+        break;
+      case Option::KeepDate:
+        invocation_.keepDate = true;
         break;
       case Option::Jobs:
         invocation_.jobs = jobCount(value);
@@ -178,25 +230,33 @@ class Parser {
   std::size_t at_ = 0;
 };
 
+std::string commandList() {
+  std::string names;
+  for (const Command& command : COMMANDS) {
+    if (!names.empty()) names += command.name == COMMANDS.back().name ? " or " : ", ";
+    names += command.name;
+  }
+  return names;
+}
+
 // The first argument: a command, or help or the version on their own.
 Invocation command(const std::string& first) {
   Invocation invocation;
-  if (first == "--help" || first == "-h") {
+  const auto named = std::find_if(COMMANDS.begin(), COMMANDS.end(),
+                                  [&](const Command& command) { return command.name == first; });
+  if (named != COMMANDS.end()) {
+    invocation.choice.direction = named->direction;
+    return invocation;
+  }
+  if (first.size() < 2 || first[0] != '-') throw UsageError("unknown command " + quoted(first));
+  const std::string_view name = std::string_view(first).substr(0, first.find('='));
+  const KnownOption& option = name[1] == '-' ? longOption(name.substr(2)) : shortOption(name[1]);
+  if (option.option == Option::Help) {
     invocation.request = Invocation::Request::Help;
-  } else if (first == "--version" || first == "-V") {
+  } else if (option.option == Option::Version) {
     invocation.request = Invocation::Request::Version;
-  } else if (first == "to-ws") {
-    invocation.choice.direction = Direction::ToWordStar;
-  } else if (first == "to-dos") {
-    invocation.choice.direction = Direction::ToDos;
-  } else if (first.size() > 1 && first[0] == '-') {
-    const std::string_view name = std::string_view(first).substr(0, first.find('='));
-    const bool known = name.rfind("--", 0) == 0 ? longOption(name.substr(2)) != nullptr
-                                                : shortOption(name[1]) != nullptr;
-    if (!known) unknownOption(name.rfind("--", 0) == 0 ? name : name.substr(0, 2));
-    throw UsageError("the command, to-ws or to-dos, comes before " + quoted(first));
   } else {
-    throw UsageError("unknown command " + quoted(first));
+    throw UsageError("the command, " + commandList() + ", comes before " + quoted(first));
   }
   return invocation;
 }
@@ -205,18 +265,25 @@ void checkTogether(const Invocation& invocation) {
   if (invocation.output && invocation.outputDirectory) {
     throw UsageError("options '--output' and '--output-dir' exclude each other");
   }
+  if (invocation.force && invocation.noClobber) {
+    throw UsageError("options '--force' and '--no-clobber' exclude each other");
+  }
   if (invocation.output && invocation.files.size() > 1) {
     throw UsageError("option '--output' takes one FILE only");
   }
-  if (std::count(invocation.files.begin(), invocation.files.end(), "-") > 1) {
-    throw UsageError("standard input '-' is named more than once");
+  const auto standardInputs = std::count(invocation.files.begin(), invocation.files.end(), "-");
+  if (standardInputs > 1) throw UsageError("standard input '-' is named more than once");
+  if (invocation.outputDirectory && (invocation.files.empty() || standardInputs > 0)) {
+    throw UsageError(
+        "option '--output-dir' is not for standard input, whose output is "
+        "standard output");
   }
 }
 
 }  // namespace
 
 Invocation parseArguments(std::span<const std::string> arguments) {
-  if (arguments.empty()) throw UsageError("no command: to-ws or to-dos");
+  if (arguments.empty()) throw UsageError("no command: " + commandList());
   Invocation invocation = command(arguments.front());
   if (invocation.request != Invocation::Request::Convert) return invocation;
   Parser(arguments.subspan(1), invocation).parse();

@@ -4,11 +4,11 @@
 #include <map>
 #include <set>
 #include <string_view>
-#include <thread>
 
 #include "flow/command_line/arguments.h"
 #include "flow/command_line/batch.h"
 #include "flow/command_line/output_names.h"
+#include "flow/command_line/shown_names.h"
 
 namespace swapdoc {
 
@@ -32,13 +32,18 @@ constexpr std::string_view HELP =
     "whose last extension is replaced by .WS (to-ws) or .TXT (to-dos), in lower\n"
     "case when the old extension is: memo.ws -> memo.txt, LETTER.TXT -> LETTER.WS,\n"
     "notes -> notes.ws. With no FILE, or for FILE -, reads standard input and\n"
-    "writes standard output.\n"
+    "writes standard output. An output has its FILE's permissions, never set-id\n"
+    "bits; one from standard input has a new file's.\n"
     "\n"
     "  -o, --output=PATH     write the output to PATH (one FILE only; - is\n"
     "                        standard output)\n"
-    "  -d, --output-dir=DIR  write the outputs into DIR\n"
+    "  -d, --output-dir=DIR  write the outputs into DIR (FILEs only, not standard\n"
+    "                        input)\n"
     "  -f, --force           replace outputs that exist already\n"
-    "  -j, --jobs=N          convert N files at once (default: the number of cores)\n"
+    "  -n, --no-clobber      skip each FILE whose output exists already\n"
+    "  -k, --keep-date       give each output its FILE's modification time\n"
+    "  -j, --jobs=N          convert N files at once (default: the number of\n"
+    "                        processors this process may run on)\n"
     "  -q, --quiet           no progress and no summary, only failures and warnings\n"
     "      --unix            a Linux text file on the DOS side: for to-ws, input\n"
     "                        lines may end in LF alone; for to-dos, lines end in\n"
@@ -54,10 +59,11 @@ constexpr std::string_view HELP =
     "  -h, --help            show this help and exit\n"
     "  -V, --version         show the version and exit\n"
     "\n"
-    "The input is never replaced. A FILE that fails is reported as\n"
-    "'swapdoc: NAME: MESSAGE' and leaves no output behind; the others are still\n"
-    "converted. Exit status: 0 when every FILE was converted, 1 when any failed,\n"
-    "2 for a wrong command line.\n";
+    "The input is never replaced, and no output is written through a symbolic\n"
+    "link or over anything but a regular file. A FILE that fails is reported as\n"
+    "'swapdoc: FILE: MESSAGE' and leaves no output behind; the others are still\n"
+    "converted. Exit status: 0 when every FILE was converted or skipped, 1 when\n"
+    "any failed, 2 for a wrong command line.\n";
 
 std::string normal(const std::string& path) {
   return std::filesystem::path(path).lexically_normal().string();
@@ -73,14 +79,14 @@ std::vector<FileTask> planTasks(const Invocation& invocation) {
       task.inputName = "standard input";
     } else {
       task.input = file;
-      task.inputName = file;
+      task.inputName = shownName(file);
     }
     if (invocation.output) {
       if (*invocation.output != "-") task.output = *invocation.output;
     } else if (task.input) {
       task.output = outputPathFor(file, invocation.choice.direction, invocation.outputDirectory);
     }
-    task.outputName = task.output ? *task.output : "standard output";
+    task.outputName = task.output ? "output " + shownName(*task.output) : "standard output";
     tasks.push_back(std::move(task));
   }
   return tasks;
@@ -120,49 +126,47 @@ std::vector<FileIdentity> regularInputs(const std::vector<FileTask>& tasks, Host
   return identities;
 }
 
-int defaultJobs() {
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-int convert(const Invocation& invocation, HostPaths& paths, StandardStreams& streams) {
+int convert(const Invocation& invocation, const CommandLineHost& host) {
   if (invocation.outputDirectory) {
     try {
-      paths.checkDirectory(*invocation.outputDirectory);
+      host.paths.checkDirectory(*invocation.outputDirectory);
     } catch (const PathError& error) {
-      streams.writeError("swapdoc: " + *invocation.outputDirectory + ": " + error.what() + "\n");
+      host.streams.writeError("swapdoc: output directory " +
+                              shownName(*invocation.outputDirectory) + ": " + error.what() + "\n");
       return 1;
     }
   }
   std::vector<FileTask> tasks = planTasks(invocation);
   refuseCrossedOutputs(tasks);
-  TaskSettings settings{invocation.choice, invocation.force, invocation.linuxText,
-                        regularInputs(tasks, paths)};
-  return Batch(std::move(tasks), std::move(settings), paths, streams)
-      .run(invocation.jobs.value_or(defaultJobs()), invocation.quiet);
+  TaskSettings settings{invocation.choice,    invocation.force,
+                        invocation.noClobber, invocation.keepDate,
+                        invocation.linuxText, regularInputs(tasks, host.paths)};
+  return Batch(std::move(tasks), std::move(settings), host.paths, host.streams)
+      .run(invocation.jobs.value_or(static_cast<int>(std::max(1u, host.processors))),
+           invocation.quiet);
 }
 
 }  // namespace
 
-int runCommandLine(std::span<const std::string> arguments, HostPaths& paths,
-                   StandardStreams& streams) {
+int runCommandLine(std::span<const std::string> arguments, const CommandLineHost& host) {
   Invocation invocation;
   try {
     invocation = parseArguments(arguments);
   } catch (const UsageError& error) {
-    streams.writeError(std::string("swapdoc: ") + error.what() + "\nTry 'swapdoc --help'.\n");
+    host.streams.writeError(std::string("swapdoc: ") + error.what() + "\nTry 'swapdoc --help'.\n");
     return 2;
   }
   switch (invocation.request) {
     case Invocation::Request::Help:
-      streams.writeOutput(HELP);
+      host.streams.writeOutput(HELP);
       return 0;
     case Invocation::Request::Version:
-      streams.writeOutput(VERSION);
+      host.streams.writeOutput(VERSION);
       return 0;
     case Invocation::Request::Convert:
       break;
   }
-  return convert(invocation, paths, streams);
+  return convert(invocation, host);
 }
 
 }  // namespace swapdoc
