@@ -1,5 +1,9 @@
 #include "bench_support.h"
 
+#include <sched.h>
+
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +19,13 @@ long peakResidentKib() {
     if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
   }
   return -1;
+}
+
+unsigned allowedCpuCount() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::max(1u, static_cast<unsigned>(CPU_COUNT(&set)));
 }
 
 std::string megabytesPerSecond(std::uint64_t bytes, double seconds) {

@@ -22,6 +22,9 @@ class Stopwatch {
 // The largest resident set the process has had, in KiB.
 long peakResidentKib();
 
+// How many CPUs this process may run on (its affinity), at least 1.
+unsigned allowedCpuCount();
+
 std::string megabytesPerSecond(std::uint64_t bytes, double seconds);
 
 struct CopyTimes;

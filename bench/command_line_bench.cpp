@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench_support.h"
@@ -79,7 +78,7 @@ int main(int argc, char** argv) {
   }
   const std::uint64_t mebibytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
   const int smallFiles = argc > 2 ? std::atoi(argv[2]) : 1000;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = bench::allowedCpuCount();
   const std::string self = std::filesystem::canonical("/proc/self/exe").string();
   const bench::ScratchDirectory scratch;
   std::filesystem::create_directory(scratch.file("small"));
@@ -108,7 +107,7 @@ int main(int argc, char** argv) {
   const Measured largeOne = best(options + " -j 1 LARGE.WS");
   const Measured largeAll = best(options + " -j " + all + " LARGE.WS");
   const bench::CopyTimes copies = bench::copyTimes(scratch.file("LARGE.WS"), scratch.file("COPY"));
-  std::printf("to-dos through the command line, %u cores:\n", cores);
+  std::printf("to-dos through the command line, %u CPUs allowed:\n", cores);
   report((std::to_string(smallFiles) + " files of 8 KiB").c_str(), smallSize * smallFiles, smallOne,
          smallAll, cores);
   report((std::to_string(mebibytes) + " MiB in one file").c_str(), largeSize, largeOne, largeAll,

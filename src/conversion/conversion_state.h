@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "conversion/conversion_tables.h"
 #include "services/text/text_value.h"
 
@@ -63,14 +65,22 @@ struct ConversionOptions {
   bool replaceEnhancements = false;
 };
 
+// How the converters take their lines: each through the statements one by
+// one, or, where no statement could fail and nothing seen could differ,
+// many at once. The program always goes at once; the statements are the
+// rule that the tests hold it to, byte for byte.
+enum class ConversionPace : std::uint8_t { AtOnce, StatementByStatement };
+
 // The program-wide variables of the conversions, for the whole run.
 struct ConversionState {
-  explicit ConversionState(TextStore& store) : variables(store), constants(store) {}
+  ConversionState(TextStore& store, ConversionPace pace_)
+      : variables(store), constants(store), pace(pace_) {}
 
   WorkingVariables variables;
   TextConstants constants;
   ConversionTables tables;
   ConversionOptions options;
+  ConversionPace pace;
 };
 
 // How a converter gets its two files: true with channel 1 open on the input

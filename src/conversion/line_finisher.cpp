@@ -30,29 +30,28 @@ TextValue foldedByte(const TextValue& line, int position) {
 // Taking out the first soft hyphen again and again, while it has two bytes
 // after it, takes out exactly those that had two bytes after them at first:
 // nothing after one moves before it is looked at.
-void finishAtOnce(std::span<const std::uint8_t> bytes, std::string& line) {
-  line.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  for (char& byte : line) byte = static_cast<char>(byte & LOW_BITS);
-  const std::size_t length = line.size();
-  char* const text = line.data();
+std::size_t finishSoftHyphens(std::uint8_t* line, std::size_t length) {
+  if (length == 0) return 0;
   const auto nextSoftHyphen = [&](std::size_t from) {
-    const void* found = std::memchr(text + from, SOFT_HYPHEN, length - from);
-    return found == nullptr ? length
-                            : static_cast<std::size_t>(static_cast<const char*>(found) - text);
+    const void* found = std::memchr(line + from, SOFT_HYPHEN, length - from);
+    return found == nullptr
+               ? length
+               : static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - line);
   };
   std::size_t hyphen = nextSoftHyphen(0);
-  if (hyphen == length) return;
+  if (hyphen == length) return length;
   // The stretches between the soft hyphens that go move up over them.
   std::size_t kept = hyphen;
   while (hyphen < length && length - hyphen > 2) {
     const std::size_t from = hyphen + 1;
     hyphen = nextSoftHyphen(from);
-    std::memmove(text + kept, text + from, hyphen - from);
+    std::memmove(line + kept, line + from, hyphen - from);
     kept += hyphen - from;
   }
-  std::memmove(text + kept, text + hyphen, length - hyphen);
-  line.resize(kept + (length - hyphen));
-  if (line.back() == static_cast<char>(SOFT_HYPHEN)) line.back() = HYPHEN;
+  std::memmove(line + kept, line + hyphen, length - hyphen);
+  const std::size_t finished = kept + (length - hyphen);
+  if (line[finished - 1] == SOFT_HYPHEN) line[finished - 1] = HYPHEN;
+  return finished;
 }
 
 void LineFinisher::finishLine(TextValue& currentLine) {

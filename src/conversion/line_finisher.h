@@ -13,10 +13,10 @@ namespace swapdoc {
 // The back half of WordStar to DOS: every gathered line loses its inner soft
 // hyphens, a final one becomes "-", a listed dot-command line is dropped when
 // asked, and every other line is written with CR LF and one progress mark.
-// What gathering and finishing make of a line of kept bytes: each byte
-// without its high bit, every soft hyphen with two bytes or more after it
-// taken out, and a final one made "-". Into `line`.
-void finishAtOnce(std::span<const std::uint8_t> bytes, std::string& line);
+// What finishing makes of a gathered line's soft hyphens, in place: every
+// one with two bytes or more after it taken out, and a final one made "-".
+// The line's new length.
+std::size_t finishSoftHyphens(std::uint8_t* line, std::size_t length);
 
 class LineFinisher {
  public:

@@ -43,13 +43,6 @@ constexpr std::string_view IN_PROGRESS = "Conversion in progress...";
 // old one exists.
 constexpr std::size_t ROOM_FOR_HELD = 4 * TextStore::chargeFor(1);
 
-// The longest line finished at once, and the store's room with which no
-// statement on such a line can fail: the line grown byte by byte, then
-// finished, with the held byte beside it.
-constexpr std::size_t LONGEST_LINE_AT_ONCE = 1024;
-constexpr std::size_t ROOM_FOR_LINES =
-    3 * TextStore::chargeFor(LONGEST_LINE_AT_ONCE) + ROOM_FOR_HELD;
-
 bool isEither(const TextValue& answer, std::string_view upper, std::string_view lower) {
   return answer == upper || answer == lower;
 }
@@ -135,7 +128,7 @@ void WordStarToDos::endText() {
 // in the store. Every other byte, and a kept one the store may refuse, goes
 // through the statements one at a time.
 WordStarToDos::Step WordStarToDos::filterStep() {
-  if (!roomForSpans()) {
+  if (state_.pace != ConversionPace::AtOnce || !roomForSpans()) {
     filterByteOneAtATime();
     return Step::Going;
   }
@@ -165,49 +158,14 @@ WordStarToDos::Step WordStarToDos::filterStep() {
   return Step::Going;
 }
 
-// Whole lines at hand with nothing but kept bytes, ended by a CR or a soft
-// return with the byte after it at hand, and no dot line where dot lines
-// are stripped: for such a line the statements from 2125 to 2195 gather its
-// bytes without their high bit, hold the CR, take out its soft hyphens as
-// finishing does, and write the line and its mark; and none can fail while
-// the store has the room asked. So each line is finished as they finish
-// it, written and marked as they would, its LF taken as they take it, and
-// the line and the held byte are left as they leave them once no such line
-// follows, or before a failed write or mark goes on.
-void WordStarToDos::finishLinesAtHand() {
-  static constexpr StopBytes ALL_BUT_LINE_FEEDS = StopBytes::allBut({LF, LF | HIGH_BIT});
-  const TextStore& store = context_.channels.store();
-  if (store.capacity() - store.used() < ROOM_FOR_LINES) return;
-  ChannelTable& channels = context_.channels;
-  const bool strippingDots = state_.options.stripDotCommands;
-  const auto finished = [&](std::span<const std::uint8_t> line) {
-    finishAtOnce(line, plainLine_);
-    return !(strippingDots && !plainLine_.empty() && plainLine_.front() == DOT);
-  };
-  bool any = false;
-  while (textAtHand(channels, INPUT_CHANNEL)) {
-    if (!takeBeforeCr(channels, INPUT_CHANNEL, UNKEPT_BYTES, LONGEST_LINE_AT_ONCE, LOW_BITS,
-                      finished)) {
-      break;
-    }
-    try {
-      atLine(2140, [&] { finisher_.writeFinished(plainLine_); });
-    } catch (...) {
-      state_.variables.currentLine().assign(plainLine_);
-      holdByte(CR);
-      throw;
-    }
-    scanText(channels, INPUT_CHANNEL, ALL_BUT_LINE_FEEDS, 1);
-    any = true;
-  }
-  if (any) holdByte(CR);
-}
-
 // Whether kept bytes can be taken a run at a time and unkept ones at once:
 // the line can grow, and a byte can be held, without any statement failing.
 bool WordStarToDos::roomForSpans() const {
   const TextStore& store = context_.channels.store();
-  return state_.variables.currentLine().growthRoom() > 0 &&
+  // The line's room counts the held byte as the one byte it is once a
+  // byte is read: until then (the first byte of a run) the statements go.
+  return state_.variables.heldByte().length() == 1 &&
+         state_.variables.currentLine().growthRoom() > 0 &&
          store.capacity() - store.used() >= ROOM_FOR_HELD;
 }
 

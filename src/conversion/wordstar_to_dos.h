@@ -88,8 +88,6 @@ class WordStarToDos {
   DocumentFormat format_ = DocumentFormat::WordStar4;
   WordStar5Reading reading_;
   DamagedSequences damaged_;
-  // A line at hand without its high bits (finishLinesAtHand).
-  std::string plainLine_;
 };
 
 }  // namespace swapdoc

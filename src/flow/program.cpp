@@ -18,9 +18,9 @@ constexpr int SELECT_COLUMN = 10;
 constexpr std::string_view DONE = "Done!";
 }  // namespace
 
-Program::Program(const HostFacilities& host)
+Program::Program(const HostFacilities& host, ConversionPace pace)
     : machine_(host),
-      state_(machine_.store),
+      state_(machine_.store, pace),
       conversion_{machine_.console, machine_.answers, machine_.channels, state_.conversion,
                   state_.answer},
       trap_(machine_.trap, machine_.channels, machine_.console),

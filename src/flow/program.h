@@ -15,7 +15,9 @@ namespace swapdoc {
 // run, which closes all channels.
 class Program {
  public:
-  explicit Program(const HostFacilities& host);
+  // `pace` is the converters' (ConversionPace): at once unless a test
+  // holds them to their statements.
+  explicit Program(const HostFacilities& host, ConversionPace pace = ConversionPace::AtOnce);
 
   // Returns the exit code.
   int run();

@@ -8,7 +8,8 @@ namespace swapdoc {
 
 // Every program-wide variable, in one place for the whole run.
 struct ProgramState {
-  explicit ProgramState(TextStore& store) : answer(store), fileName(store), conversion(store) {}
+  ProgramState(TextStore& store, ConversionPace pace)
+      : answer(store), fileName(store), conversion(store, pace) {}
 
   TextValue answer;
   TextValue fileName;

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include <pthread.h>
+
 #include <unistd.h>
 
 namespace swapdoc::host {
@@ -66,6 +68,22 @@ class SignalTakeover {
   }
   bool taken(int signal) const { return signal > 0 && signal < NSIG && changed_[signal]; }
 
+  // Runs `takes`, the takes and sets of a whole table, with every signal
+  // held back meanwhile: each is then set in one call that also tells what
+  // it was, and one found ignored is put back before any signal can come
+  // in. Outside it, each signal is asked first and set after.
+  template <typename Takes>
+  void inOnePass(Takes takes) {
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    const bool held = ::pthread_sigmask(SIG_BLOCK, &all, &previous) == 0;
+    holding_ = held;
+    takes();
+    holding_ = false;
+    if (held) ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
+
   // Every signal changed back to what it was found to be.
   void restore() {
     for (int signal = 1; signal < NSIG; ++signal) {
@@ -83,18 +101,28 @@ class SignalTakeover {
 
   bool install(int signal, struct sigaction& action, bool unlessIgnored) {
     if (signal <= 0 || signal >= NSIG) return false;
-    struct sigaction before {};
-    if (::sigaction(signal, nullptr, &before) != 0) return false;
-    if (unlessIgnored && ignoring(before) && !changed_[signal]) return false;
-    if (!changed_[signal]) found_[signal] = before;
     sigemptyset(&action.sa_mask);
-    if (::sigaction(signal, &action, nullptr) != 0) return false;
+    struct sigaction before {};
+    if (holding_) {
+      if (::sigaction(signal, &action, &before) != 0) return false;
+      if (unlessIgnored && ignoring(before) && !changed_[signal]) {
+        // Ignored again before it could come: one that came is dropped.
+        ::sigaction(signal, &before, nullptr);
+        return false;
+      }
+    } else {
+      if (::sigaction(signal, nullptr, &before) != 0) return false;
+      if (unlessIgnored && ignoring(before) && !changed_[signal]) return false;
+      if (::sigaction(signal, &action, nullptr) != 0) return false;
+    }
+    if (!changed_[signal]) found_[signal] = before;
     changed_[signal] = true;
     return true;
   }
 
   struct sigaction found_[NSIG] {};
   bool changed_[NSIG] = {};
+  bool holding_ = false;
 };
 
 }  // namespace swapdoc::host

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/write_all.h"
@@ -31,14 +32,19 @@ ErrorNumber writeErrorNumber(int error) {
 
 }  // namespace
 
-LinuxFile::LinuxFile(int fd, Use use, FileIdentity identity, HostEvents* events, DiskCalls& calls)
+LinuxFile::LinuxFile(int fd, Use use, FileIdentity identity, HostEvents* events, DiskCalls& calls,
+                     std::size_t bufferSize)
     : fd_(fd),
       use_(use),
       identity_(identity),
       events_(events),
       calls_(calls),
-      buffer_(BUFFER_SIZE),
-      sizeLimit_(use == Use::Writing ? calls.sizeLimit() : 0) {}
+      buffer_(new std::uint8_t[bufferSize]),
+      bufferSize_(bufferSize),
+      sizeLimit_(use == Use::Writing ? calls.sizeLimit() : 0) {
+  struct stat status {};
+  endless_ = use == Use::Writing && ::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode);
+}
 
 LinuxFile::~LinuxFile() {
   if (fd_ < 0) return;
@@ -63,7 +69,7 @@ std::size_t LinuxFile::read(std::span<std::uint8_t> into) {
       continue;
     }
     const std::size_t count = std::min(into.size() - delivered, end_ - start_);
-    std::memcpy(into.data() + delivered, buffer_.data() + start_, count);
+    std::memcpy(into.data() + delivered, buffer_.get() + start_, count);
     start_ += count;
     delivered += count;
   }
@@ -77,7 +83,7 @@ std::size_t LinuxFile::peek(std::size_t offset, std::span<std::uint8_t> into) {
   std::size_t copied = 0;
   if (offset < held) {
     copied = std::min(into.size(), held - offset);
-    std::memcpy(into.data(), buffer_.data() + start_ + offset, copied);
+    std::memcpy(into.data(), buffer_.get() + start_ + offset, copied);
   }
   const std::size_t from = offset + copied - held;
   if (copied < into.size() && from < ahead_.size()) {
@@ -109,14 +115,14 @@ void LinuxFile::refill() {
   start_ = 0;
   end_ = 0;
   if (!ahead_.empty()) {
-    const std::size_t count = std::min(ahead_.size(), buffer_.size());
-    std::memcpy(buffer_.data(), ahead_.data(), count);
+    const std::size_t count = std::min(ahead_.size(), bufferSize_);
+    std::memcpy(buffer_.get(), ahead_.data(), count);
     ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(count));
     end_ = count;
     return;
   }
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    const ssize_t got = ::read(fd_, buffer_.get(), bufferSize_);
     if (got > 0) {
       end_ = static_cast<std::size_t>(got);
       return;
@@ -134,9 +140,9 @@ void LinuxFile::write(std::span<const std::uint8_t> records) {
     // As many records as the buffer and the reserved room both take.
     const std::uint64_t at = written_ + end_;
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(
-        {records.size(), buffer_.size() - end_, assured_ > at ? assured_ - at : 0}));
+        {records.size(), bufferSize_ - end_, assured_ > at ? assured_ - at : 0}));
     if (count > 0) {
-      std::memcpy(buffer_.data() + end_, records.data(), count);
+      std::memcpy(buffer_.get() + end_, records.data(), count);
       end_ += count;
       records = records.subspan(count);
       continue;
@@ -152,10 +158,29 @@ void LinuxFile::write(std::span<const std::uint8_t> records) {
   if (events_ != nullptr) events_->poll();
 }
 
+// The records the buffer and the reserved room both take, which write()
+// would only copy there.
+std::span<std::uint8_t> LinuxFile::writeRoom() {
+  if (use_ != Use::Writing || fd_ < 0) return {};
+  const std::uint64_t at = written_ + end_;
+  // Room is asked of the disk as write() would ask for it, but nothing
+  // waiting is written: that could fail.
+  if (assured_ <= at && end_ == 0) reserveStretch();
+  const std::size_t count = static_cast<std::size_t>(
+      std::min<std::uint64_t>(bufferSize_ - end_, assured_ > at ? assured_ - at : 0));
+  return std::span(buffer_.get() + end_, count / RECORD_SIZE * RECORD_SIZE);
+}
+
 bool LinuxFile::reserveStretch() {
-  if (!canReserve_ || written_ < retryAt_) return false;
+  if (endless_) {
+    assured_ = written_ + bufferSize_;
+    return true;
+  }
+  if (!canReserve_ || written_ < retryAt_ || written_ < FIRST_RECORDS_THROUGH * RECORD_SIZE) {
+    return false;
+  }
   const std::uint64_t end =
-      std::min<std::uint64_t>(written_ + BUFFER_SIZE, sizeLimit_ / RECORD_SIZE * RECORD_SIZE);
+      std::min<std::uint64_t>(written_ + bufferSize_, sizeLimit_ / RECORD_SIZE * RECORD_SIZE);
   if (end <= written_) return false;
   for (;;) {
     if (calls_.reserve(fd_, static_cast<off_t>(written_), static_cast<off_t>(end - written_)) ==
@@ -169,7 +194,7 @@ bool LinuxFile::reserveStretch() {
     // Nearly full: record by record for a stretch, then ask again, since
     // room may have been made meanwhile. Whatever part of the stretch the
     // disk did give goes back, so that the records find it.
-    retryAt_ = written_ + BUFFER_SIZE;
+    retryAt_ = written_ + bufferSize_;
     [[maybe_unused]] const int ignored = calls_.truncate(fd_, static_cast<off_t>(written_));
   } else {
     // This file system cannot reserve.
@@ -183,13 +208,13 @@ bool LinuxFile::reserveStretch() {
 // host would refuse it, and so without the host's signal for it.
 void LinuxFile::writeThrough(std::span<const std::uint8_t> record) {
   if (written_ + record.size() > sizeLimit_) failWrite(EFBIG);
-  std::memcpy(buffer_.data(), record.data(), record.size());
+  std::memcpy(buffer_.get(), record.data(), record.size());
   end_ = record.size();
   flush();
 }
 
 void LinuxFile::releaseReservation() {
-  if (assured_ > written_) {
+  if (assured_ > written_ && !endless_) {
     [[maybe_unused]] const int ignored = calls_.truncate(fd_, static_cast<off_t>(written_));
   }
   assured_ = written_;
@@ -202,7 +227,7 @@ void LinuxFile::flush() {
   end_ = 0;
   if (waiting == 0) return;
   const WriteOutcome outcome =
-      writeAll(fd_, buffer_.data(), waiting, [this](int fd, const void* bytes, std::size_t count) {
+      writeAll(fd_, buffer_.get(), waiting, [this](int fd, const void* bytes, std::size_t count) {
         return calls_.write(fd, bytes, count);
       });
   written_ += outcome.written;

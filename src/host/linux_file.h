@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "host/disk_calls.h"
@@ -20,15 +21,21 @@ namespace swapdoc::host {
 // before the buffer takes a stretch of records, the disk is asked to reserve
 // room for the whole stretch, which is also kept within the host's file-size
 // limit. Where the disk refuses (it is nearly full) or cannot reserve at all,
-// each record is written through at once.
+// each record is written through at once. So are a file's first few
+// records: a file of a few records never reserves room, only to give it
+// back when it is closed, which costs the file system more than the writes.
+// What is no regular file (a pipe, a terminal, the null device) has no disk
+// to fill and no size limit: its buffer is written whenever it is full.
 class LinuxFile : public HostFile {
  public:
   static constexpr std::size_t BUFFER_SIZE = 1 << 16;
+  static constexpr std::uint64_t FIRST_RECORDS_THROUGH = 8;
 
   enum class Use { Reading, Writing };
 
+  // `bufferSize`, whole records, is for tests that want many stretches.
   LinuxFile(int fd, Use use, FileIdentity identity, HostEvents* events,
-            DiskCalls& calls = systemDiskCalls());
+            DiskCalls& calls = systemDiskCalls(), std::size_t bufferSize = BUFFER_SIZE);
   LinuxFile(const LinuxFile&) = delete;
   LinuxFile& operator=(const LinuxFile&) = delete;
   ~LinuxFile() override;
@@ -36,7 +43,7 @@ class LinuxFile : public HostFile {
   std::size_t read(std::span<std::uint8_t> into) override;
   std::span<const std::uint8_t> readAhead() override {
     if (use_ != Use::Reading) return {};
-    return std::span(buffer_).subspan(start_, end_ - start_);
+    return std::span(buffer_.get() + start_, end_ - start_);
   }
   void skipReadAhead(std::size_t count) override { start_ += count; }
   // Past the buffer, the bytes looked at are read once into a store of
@@ -44,6 +51,8 @@ class LinuxFile : public HostFile {
   // look ahead costs at most its own length in memory.
   std::size_t peek(std::size_t offset, std::span<std::uint8_t> into) override;
   void write(std::span<const std::uint8_t> records) override;
+  std::span<std::uint8_t> writeRoom() override;
+  void wroteInRoom(std::size_t count) override { end_ += count; }
   void close() override;
   FileIdentity identity() const override { return identity_; }
 
@@ -66,7 +75,9 @@ class LinuxFile : public HostFile {
   FileIdentity identity_;
   HostEvents* events_;
   DiskCalls& calls_;
-  std::vector<std::uint8_t> buffer_;
+  // Not cleared when made: no byte of it is read before it is filled.
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t bufferSize_;
   std::size_t start_ = 0;            // reading: the next byte to deliver
   std::size_t end_ = 0;              // reading: bytes in the buffer; writing: bytes waiting
   std::vector<std::uint8_t> ahead_;  // reading: bytes read for a look ahead, after the buffer's
@@ -76,6 +87,7 @@ class LinuxFile : public HostFile {
   std::uint64_t assured_ = 0;  // the file has room reserved up to here
   std::uint64_t retryAt_ = 0;  // after a refusal, no reservation before here
   bool canReserve_ = true;
+  bool endless_ = false;  // no regular file: never full
 };
 
 }  // namespace swapdoc::host

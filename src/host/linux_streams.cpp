@@ -105,15 +105,18 @@ LinuxStreams::LinuxStreams()
   const auto takeStop = [&](int signal) {
     if (takeover_.take(signal, onStop, SA_RESTART)) sigaddset(&stops, signal);
   };
-  takeStop(SIGINT);
-  // Once standard output is gone there is nothing left to convert for.
-  takeStop(SIGPIPE);
-  forEachEndingSignal(takeStop);
-  ending::setStopSignals(stops);
-  for (const int signal : FAULT_SIGNALS)
-    faultIgnored[signal] = takeover_.takeFault(signal, onFault);
-  // A write past the file-size limit fails that file as a full disk does.
-  takeover_.set(SIGXFSZ, SIG_IGN, 0);
+  // The whole table in one pass, a call a signal.
+  takeover_.inOnePass([&] {
+    takeStop(SIGINT);
+    // Once standard output is gone there is nothing left to convert for.
+    takeStop(SIGPIPE);
+    forEachEndingSignal(takeStop);
+    ending::setStopSignals(stops);
+    for (const int signal : FAULT_SIGNALS)
+      faultIgnored[signal] = takeover_.takeFault(signal, onFault);
+    // A write past the file-size limit fails that file as a full disk does.
+    takeover_.set(SIGXFSZ, SIG_IGN, 0);
+  });
 }
 
 LinuxStreams::~LinuxStreams() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -14,8 +15,7 @@ namespace swapdoc::host {
 // escape sequences.
 class PlainDisplay : public Display, public ScreenObserver {
  public:
-  explicit PlainDisplay(int outputFd, const Charset& charset = Charset::utf8())
-      : outputFd_(outputFd), charset_(charset) {}
+  explicit PlainDisplay(int outputFd, const Charset& charset = Charset::utf8());
 
   void attach(ScreenModel& screen);
 
@@ -33,8 +33,16 @@ class PlainDisplay : public Display, public ScreenObserver {
   void emit(const ScreenModel& screen, int row);
   void flush();
 
+  // The bytes of each code's glyph, where they are few, so that a row is
+  // written a cell at a time without measuring.
+  struct ShortGlyph {
+    std::array<char, 4> bytes{};
+    std::uint8_t size = 0;  // 0: longer, as the charset has it
+  };
+
   int outputFd_;
   const Charset& charset_;
+  std::array<ShortGlyph, 256> glyphs_;
   ScreenModel* screen_ = nullptr;
   std::string pending_;
   std::uint64_t emittedVersion_ = 0;

@@ -117,13 +117,17 @@ void install() {
   if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) == 0) {
     for (int& fd : wakePipe) fd = aboveStandard(fd);
   }
-  for (const int signal : TAKEN_UNLESS_IGNORED) takeover.take(signal, onSignal, SA_RESTART);
-  for (const int signal : TAKEN_ALWAYS) takeover.set(signal, onSignal, SA_RESTART);
-  forEachEndingSignal([](int signal) { takeover.take(signal, onSignal, SA_RESTART); });
-  for (const int signal : FAULT_SIGNALS) faultIgnored[signal] = takeover.takeFault(signal, onCrash);
-  takeover.set(SIGPIPE, SIG_IGN, 0);
-  // A write past the file-size limit fails as a full disk does.
-  takeover.set(SIGXFSZ, SIG_IGN, 0);
+  takeover.inOnePass([] {
+    for (const int signal : TAKEN_UNLESS_IGNORED) takeover.take(signal, onSignal, SA_RESTART);
+    for (const int signal : TAKEN_ALWAYS) takeover.set(signal, onSignal, SA_RESTART);
+    forEachEndingSignal([](int signal) { takeover.take(signal, onSignal, SA_RESTART); });
+    for (const int signal : FAULT_SIGNALS) {
+      faultIgnored[signal] = takeover.takeFault(signal, onCrash);
+    }
+    takeover.set(SIGPIPE, SIG_IGN, 0);
+    // A write past the file-size limit fails as a full disk does.
+    takeover.set(SIGXFSZ, SIG_IGN, 0);
+  });
 }
 
 void uninstall() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "services/console/break_stop.h"
 #include "services/errors/run_error.h"
@@ -178,6 +179,46 @@ TEST(ClearScreen, BlanksEveryRowAndHomesTheCursor) {
   h.console.clearScreen();
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(h.row(r), "");
   EXPECT_EQ(h.cursor(), std::make_pair(1, 1));
+}
+
+// Every row a print leaves, and the screen as it stands after.
+struct RowsLeft : ScreenObserver {
+  std::vector<std::string> rows;
+  void rowLeft(const ScreenModel& screen, int row) override {
+    rows.push_back(screen.rowCodes(row));
+  }
+  void aboutToClear(const ScreenModel&) override { rows.emplace_back("<clear>"); }
+};
+
+std::vector<std::string> printedMarks(bool atOnce, std::string_view mark, int column,
+                                      std::size_t count) {
+  ConsoleHarness h;
+  RowsLeft left;
+  h.screen.setObserver(&left);
+  for (int row = 1; row < 24; ++row) h.console.printLine("row " + std::to_string(row));
+  h.console.moveToColumn(column);
+  if (atOnce) {
+    h.console.printRepeated(mark, count);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) h.console.printText(mark);
+  }
+  for (int row = 1; row <= ScreenModel::ROW_COUNT; ++row) left.rows.push_back(h.row(row));
+  left.rows.push_back(std::to_string(h.cursor().first) + "," + std::to_string(h.cursor().second));
+  return left.rows;
+}
+
+// Marks printed at once leave every row and the screen as printing them
+// one by one does, wherever the cursor stood and however many scroll away;
+// a text that is no single glyph is printed one by one.
+TEST(PrintRule, MarksAtOnceAsOneByOne) {
+  for (const std::string_view mark : {"\x14", "*", "ab", "\t", "\r"}) {
+    for (const int column : {1, 2, 79, 80}) {
+      for (const std::size_t count : {0u, 1u, 79u, 80u, 81u, 160u, 2001u, 4000u}) {
+        EXPECT_EQ(printedMarks(true, mark, column, count), printedMarks(false, mark, column, count))
+            << mark << " from column " << column << ", " << count << " times";
+      }
+    }
+  }
 }
 
 }  // namespace

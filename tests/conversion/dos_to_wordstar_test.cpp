@@ -52,6 +52,8 @@ TEST(DosToWordStar, LinesEndSoftInsideAParagraphAndHardAtItsEnd) {
        y255 + SOFT + std::string(45, 'y') + HARD, 0},
       {"a line of exactly 255 bytes", y255 + "\r\n\x1a", y255 + HARD + HARD, 1},
       {"LF line ends pass unchanged", "a\nb\n\x1a", "a\nb\n" + HARD, 0},
+      {"after LFs a line keeps the next byte, a CR too", "ab\n\n\rcd\r\n\x1a", "ab\n\n\rcd" + HARD,
+       0},
       {"bytes 128 to 255, TABs and spaces pass", "\x82\xe9 \t x\r\n\x1a", "\x82\xe9 \t x" + HARD,
        0},
       {"the end mark ends the text",

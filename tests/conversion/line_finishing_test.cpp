@@ -38,9 +38,10 @@ TEST(LineFinishing, AtOnceAsByTheStatements) {
              : pick < 5 ? static_cast<std::uint8_t>(0xe1 + random() % 26)
                         : static_cast<std::uint8_t>('a' + random() % 26);
     }
-    std::string line = "left over";
-    finishAtOnce(bytes, line);
-    ASSERT_EQ(line, finishedByStatements(bytes)) << round;
+    std::vector<std::uint8_t> line;
+    for (const std::uint8_t byte : bytes) line.push_back(byte & 0x7F);
+    line.resize(finishSoftHyphens(line.data(), line.size()));
+    ASSERT_EQ(std::string(line.begin(), line.end()), finishedByStatements(bytes)) << round;
   }
 }
 

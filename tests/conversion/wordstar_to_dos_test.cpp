@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
+#include "flow/command_line/conversion_run.h"
+#include "support/memory_file.h"
 #include "wordstar_conversion.h"
 
 namespace swapdoc {
@@ -182,6 +185,24 @@ TEST(WordStarToDos, AMarkThatDoesNotFitFailsAtItsOwnLine) {
   EXPECT_NE(std::find(reports.begin(), reports.end(), "2160"), reports.end());
   EXPECT_EQ(storeLimitReport(std::string(fits, 'x') + "\x02\x1a", RETAIN_STRIP), "")
       << "stripped, the code adds nothing";
+}
+
+// Holding a byte that is not kept (1Eh, or 9Fh, which loses its high bit to
+// 31 but is no soft hyphen) takes no room from the line: the longest line
+// that fits, with one after it, still converts. By name the store holds no
+// file names or answers, so its longest line is 30,250 bytes.
+TEST(WordStarToDos, TheLongestLineEndingInAByteThatGoesStillFits) {
+  for (const char* unkept : {"\x1e", "\x9f"}) {
+    std::string written;
+    ConversionRun run;
+    run.convert({Direction::ToDos, {}},
+                std::make_unique<MemoryFile>(std::string(30250, 'x') + unkept + "\r\n\x1a"),
+                std::make_unique<KeptFile>(written));
+    EXPECT_EQ(written, closedFile(std::string(30250, 'x') + CRLF)) << "by name";
+    EXPECT_EQ(storeLimitReport(std::string(30245, 'x') + unkept + "\r\n\x1a"), "")
+        << "the dialogue's longest";
+  }
+  EXPECT_EQ(storeLimitReport(std::string(30246, 'x') + "\x1e\r\n\x1a"), "2125");
 }
 
 TEST(WordStarToDos, RemovingASoftHyphenNeedsTheLineThreeTimesOver) {

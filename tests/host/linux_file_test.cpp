@@ -25,6 +25,8 @@ using testing::FillingDiskCalls;
 using testing::TemporaryDirectory;
 
 constexpr std::uint64_t STRETCH_RECORDS = LinuxFile::BUFFER_SIZE / RECORD_SIZE;
+// A file's first records go through before any room is reserved.
+constexpr std::uint64_t FIRST = LinuxFile::FIRST_RECORDS_THROUGH;
 
 // Record n of a test file: its number's letter, 128 times.
 std::string recordBytes(std::uint64_t n) {
@@ -63,12 +65,66 @@ TEST(LinuxFile, RecordsWaitInTheBufferWhereRoomIsReserved) {
   LinuxDisk disk(drive.path().string(), nullptr, calls);
   const std::unique_ptr<HostFile> file = createOut(disk);
   int error = 0;
-  ASSERT_EQ(writeRecords(*file, 4 * STRETCH_RECORDS + 3, error), 4 * STRETCH_RECORDS + 3);
-  EXPECT_EQ(calls.writes, 4) << "one write a full buffer, none a record";
+  ASSERT_EQ(writeRecords(*file, FIRST, error), FIRST);
+  EXPECT_EQ(calls.writes, static_cast<int>(FIRST)) << "the first records one by one";
+  EXPECT_EQ(calls.reservations, 0);
+  ASSERT_EQ(writeRecords(*file, FIRST + 4 * STRETCH_RECORDS + 3, error),
+            FIRST + 4 * STRETCH_RECORDS + 3);
+  EXPECT_EQ(calls.writes, static_cast<int>(FIRST) + 4)
+      << "then one write a full buffer, none a record";
   EXPECT_EQ(calls.reservations, 5);
   file->close();
-  EXPECT_EQ(calls.writes, 5);
-  EXPECT_EQ(drive.read("OUT"), recordsUpTo(4 * STRETCH_RECORDS + 3));
+  EXPECT_EQ(calls.writes, static_cast<int>(FIRST) + 5);
+  EXPECT_EQ(drive.read("OUT"), recordsUpTo(FIRST) + recordsUpTo(FIRST + 4 * STRETCH_RECORDS + 3));
+}
+
+// Fills the write room with records, as many as `most`, and says they are
+// written; how many there were room for.
+std::uint64_t writeInRoom(HostFile& file, std::uint64_t from, std::uint64_t most) {
+  const std::span<std::uint8_t> room = file.writeRoom();
+  const std::uint64_t count = std::min<std::uint64_t>(most, room.size() / RECORD_SIZE);
+  for (std::uint64_t n = 0; n < count; ++n) {
+    const std::string record = recordBytes(from + n);
+    std::copy(record.begin(), record.end(),
+              room.begin() + static_cast<std::ptrdiff_t>(n * RECORD_SIZE));
+  }
+  file.wroteInRoom(count * RECORD_SIZE);
+  return count;
+}
+
+// The write room is the reserved stretch the buffer still takes, so that
+// nothing put there can fail; with no room reserved, or none the disk
+// would give, there is none, and the records go by write() as before.
+TEST(LinuxFile, TheWriteRoomIsWhatTheReservedBufferStillTakes) {
+  TemporaryDirectory drive;
+  FillingDiskCalls calls;
+  LinuxDisk disk(drive.path().string(), nullptr, calls);
+  const std::unique_ptr<HostFile> file = createOut(disk);
+  int error = 0;
+  EXPECT_TRUE(file->writeRoom().empty()) << "the first records go through";
+  ASSERT_EQ(writeRecords(*file, FIRST, error), FIRST);
+  EXPECT_EQ(file->writeRoom().size(), LinuxFile::BUFFER_SIZE) << "a stretch reserved when asked";
+  EXPECT_EQ(writeInRoom(*file, 0, 5), 5u);
+  ASSERT_EQ(writeRecords(*file, 1, error), 1u);
+  EXPECT_EQ(file->writeRoom().size(), LinuxFile::BUFFER_SIZE - 6 * RECORD_SIZE);
+  EXPECT_EQ(writeInRoom(*file, 6, STRETCH_RECORDS), STRETCH_RECORDS - 6);
+  EXPECT_TRUE(file->writeRoom().empty()) << "a full buffer is written by write() alone";
+  EXPECT_EQ(calls.writes, static_cast<int>(FIRST));
+  file->close();
+  const std::string expected = recordsUpTo(FIRST) + recordsUpTo(5) + recordBytes(0) +
+                               recordsUpTo(STRETCH_RECORDS).substr(6 * RECORD_SIZE);
+  EXPECT_EQ(drive.read("OUT"), expected);
+
+  for (const bool canReserve : {false, true}) {
+    FillingDiskCalls refusing;
+    refusing.canReserve = canReserve;
+    refusing.room = 3 * RECORD_SIZE;
+    LinuxDisk small(drive.path().string(), nullptr, refusing);
+    const std::unique_ptr<HostFile> nearlyFull = createOut(small);
+    EXPECT_TRUE(nearlyFull->writeRoom().empty()) << canReserve;
+    EXPECT_EQ(writeRecords(*nearlyFull, 5, error), 3u) << "the fourth record fails as before";
+    EXPECT_EQ(error, errors::DISK_FULL);
+  }
 }
 
 // The record that does not fit fails as it is written, whatever the disk or
@@ -137,19 +193,19 @@ TEST(LinuxFile, ALimitLoweredWhileWritingIsAFullDisk) {
   LinuxDisk disk(drive.path().string(), nullptr);
   const std::unique_ptr<HostFile> file = createOut(disk);
   int error = 0;
-  ASSERT_EQ(writeRecords(*file, 10, error), 10u);
+  ASSERT_EQ(writeRecords(*file, FIRST + 10, error), FIRST + 10);
   std::signal(SIGXFSZ, SIG_DFL);
   signals::install();
   rlimit saved{};
   ::getrlimit(RLIMIT_FSIZE, &saved);
   rlimit lowered = saved;
-  lowered.rlim_cur = 5 * RECORD_SIZE + 100;
+  lowered.rlim_cur = (FIRST + 5) * RECORD_SIZE + 100;
   ::setrlimit(RLIMIT_FSIZE, &lowered);
   error = errorOf([&] { file->close(); });
   ::setrlimit(RLIMIT_FSIZE, &saved);
   signals::uninstall();
   EXPECT_EQ(error, errors::DISK_FULL);
-  EXPECT_EQ(drive.read("OUT"), recordsUpTo(5));
+  EXPECT_EQ(drive.read("OUT"), recordsUpTo(FIRST + 5));
 }
 
 // Room reserved ahead of the records goes back to the disk when the file is

@@ -41,4 +41,16 @@ class MemoryFile : public HostFile {
   std::size_t at_ = 0;
 };
 
+// A file whose written records outlive it, in `written`.
+class KeptFile : public MemoryFile {
+ public:
+  explicit KeptFile(std::string& into) : kept_(into) {}
+  void write(std::span<const std::uint8_t> records) override {
+    kept_.append(records.begin(), records.end());
+  }
+
+ private:
+  std::string& kept_;
+};
+
 }  // namespace swapdoc::testing

@@ -4,9 +4,9 @@
 
 namespace swapdoc {
 
-ConversionRun::ConversionRun()
+ConversionRun::ConversionRun(ConversionPace pace)
     : machine_(HostFacilities{host_, host_, host_, host_, host_}),
-      state_(machine_.store),
+      state_(machine_.store, pace),
       conversion_{machine_.console, machine_.answers, machine_.channels, state_.conversion,
                   state_.answer},
       dosToWordStar_(conversion_),

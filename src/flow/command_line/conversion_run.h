@@ -25,7 +25,7 @@ struct ConversionChoice {
 // and its limits, the same converters, the same end mark and records.
 class ConversionRun {
  public:
-  ConversionRun();
+  explicit ConversionRun(ConversionPace pace = ConversionPace::AtOnce);
 
   // Reads `input` on channel 1 and writes `output` on channel 2, then closes
   // both as the completion step does. A failure raises its number; the

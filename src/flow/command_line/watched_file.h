@@ -37,6 +37,9 @@ class WatchedFile : public HostFile {
   void write(std::span<const std::uint8_t> records) override {
     watch([&] { file_->write(records); });
   }
+  // Nothing written into the room can fail.
+  std::span<std::uint8_t> writeRoom() override { return file_->writeRoom(); }
+  void wroteInRoom(std::size_t count) override { file_->wroteInRoom(count); }
   void close() override {
     watch([&] { file_->close(); });
   }

@@ -25,6 +25,18 @@ void Console::printText(std::string_view text) {
   display_.busy();
 }
 
+void Console::printRepeated(std::string_view text, std::size_t count) {
+  if (count == 0) return;
+  // One byte never starts a new row by the text rule, and a glyph is the
+  // character rule's putGlyph.
+  if (text.size() != 1 || !isGlyph(static_cast<std::uint8_t>(text.front()))) {
+    for (std::size_t i = 0; i < count; ++i) printText(text);
+    return;
+  }
+  screen_.putGlyphs(static_cast<std::uint8_t>(text.front()), count);
+  display_.busy();
+}
+
 void Console::printLine(std::string_view text) {
   printText(text);
   screen_.rowEnd();
@@ -71,6 +83,21 @@ std::uint8_t Console::readKeyCode() {
   const Key key = keyboard_.waitForKey();
   if (key.kind == Key::Kind::Break) throw BreakStop();
   return key.kind == Key::Kind::Character ? key.code : 0;
+}
+
+bool Console::isGlyph(std::uint8_t byte) {
+  switch (byte) {
+    case CR:
+    case LF:
+    case TAB:
+    case BELL:
+    case FORM_FEED:
+    case CURSOR_RIGHT:
+    case CURSOR_LEFT:
+      return false;
+    default:
+      return true;
+  }
 }
 
 void Console::writeCharacter(std::uint8_t byte) {

@@ -36,6 +36,9 @@ class Console final : public ChannelDevices {
   // row unless the cursor is in column 1; then each byte by the character rule.
   void printText(std::string_view text) override;
   void printLine(std::string_view text);
+  // printText of `text`, `count` times over; a text of one glyph is put
+  // along the rows at once, as each print of it would put it.
+  void printRepeated(std::string_view text, std::size_t count);
   // Raises ILLEGAL_FUNCTION_CALL for a column off the screen.
   void moveToColumn(int column);
   // Waits for a sounding tone (not where the keys come from a script); a
@@ -73,6 +76,8 @@ class Console final : public ChannelDevices {
   int stopOnBreak(ChannelCloser& channels, LineNumber line);
 
  private:
+  // Whether the character rule puts the byte on the screen as it is.
+  static bool isGlyph(std::uint8_t byte);
   void tab();
   void sound(int frequencyHz, Microseconds duration);
 

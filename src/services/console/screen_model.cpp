@@ -43,11 +43,10 @@ void ScreenModel::rowEnd() {
 }
 
 void ScreenModel::scrollTextArea() {
-  const auto rowLength = static_cast<std::ptrdiff_t>(width_);
-  const auto textEnd = cells_.begin() + TEXT_ROWS * rowLength;
-  std::move(cells_.begin() + rowLength, textEnd, cells_.begin());
-  std::fill(textEnd - rowLength, textEnd, Cell{});
-  std::move(versions_.begin() + 1, versions_.begin() + TEXT_ROWS, versions_.begin());
+  // Row 1 goes; kept where it was, blank, it is row 24 now.
+  const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(1, 1));
+  std::fill(first, first + width_, Cell{});
+  top_ = (top_ + 1) % TEXT_ROWS;
   touch(TEXT_ROWS);
   ++scrollCount_;
 }
@@ -59,6 +58,23 @@ void ScreenModel::putGlyph(std::uint8_t code) {
     ++column_;
   } else {
     rowEnd();
+  }
+}
+
+void ScreenModel::putGlyphs(std::uint8_t code, std::size_t count) {
+  while (count > 0) {
+    const auto room = static_cast<std::size_t>(width_ - column_ + 1);
+    const std::size_t put = std::min(count, room);
+    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(row_, column_));
+    std::for_each(first, first + static_cast<std::ptrdiff_t>(put),
+                  [code](Cell& cell) { cell.code = code; });
+    touch(row_);
+    count -= put;
+    if (put == room) {
+      rowEnd();
+    } else {
+      column_ += static_cast<int>(put);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ class ScreenModel {
 
   int width() const { return width_; }
   const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
+  // A row's cells, from column 1 on.
+  std::span<const Cell> rowCells(int row) const {
+    return std::span(cells_).subspan(index(row, 1), static_cast<std::size_t>(width_));
+  }
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }
   bool cursorVisible() const { return cursorVisible_; }
@@ -49,7 +54,7 @@ class ScreenModel {
   // changes whenever a row's content changes (it moves with the row when the
   // rows scroll), so that a painter can tell what it need not paint again.
   std::uint64_t scrollCount() const { return scrollCount_; }
-  std::uint64_t rowVersion(int row) const { return versions_[static_cast<std::size_t>(row - 1)]; }
+  std::uint64_t rowVersion(int row) const { return versions_[stored(row)]; }
 
   // The codes of a row, trailing blanks removed.
   std::string rowCodes(int row) const;
@@ -60,6 +65,8 @@ class ScreenModel {
   void rowEnd();
   // The glyph at the cursor; past the last column a row end follows.
   void putGlyph(std::uint8_t code);
+  // putGlyph `count` times, a row at a time.
+  void putGlyphs(std::uint8_t code, std::size_t count);
   void cursorRight();
   void cursorLeft();
   void placeCursor(int row, int column);
@@ -70,15 +77,21 @@ class ScreenModel {
   void setObserver(ScreenObserver* observer) { observer_ = observer; }
 
  private:
-  std::size_t index(int row, int column) const {
-    const auto at = static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(width_);
-    return at + static_cast<std::size_t>(column - 1);
+  // Where a row is kept: the text rows in a ring that scrolling turns, so
+  // that a scroll moves no cells; row 25 after them.
+  std::size_t stored(int row) const {
+    const auto at = static_cast<std::size_t>(row - 1);
+    return row > TEXT_ROWS ? at : (at + top_) % TEXT_ROWS;
   }
-  void touch(int row) { versions_[static_cast<std::size_t>(row - 1)] = ++lastVersion_; }
+  std::size_t index(int row, int column) const {
+    return stored(row) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(column - 1);
+  }
+  void touch(int row) { versions_[stored(row)] = ++lastVersion_; }
   void scrollTextArea();
 
   int width_;
   std::vector<Cell> cells_;
+  std::size_t top_ = 0;  // where row 1 is kept
   int row_ = 1;
   int column_ = 1;
   bool cursorVisible_ = false;

@@ -15,12 +15,11 @@ void Channel::readRecord() {
   ++recordNumber;
   if (got == 0) {
     exhausted_ = true;
-    next_ = end_ = nullptr;
+    startWindow(nullptr, nullptr);
     return;
   }
   std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), 0);
-  next_ = buffer.data();
-  end_ = buffer.data() + RECORD_SIZE;
+  startWindow(buffer.data(), buffer.data() + RECORD_SIZE);
 }
 
 void Channel::nextWindow() {
@@ -32,8 +31,12 @@ void Channel::nextWindow() {
   }
   file->skipReadAhead(records * RECORD_SIZE);
   recordNumber += records;
-  next_ = ahead.data();
-  end_ = ahead.data() + records * RECORD_SIZE;
+  startWindow(ahead.data(), ahead.data() + records * RECORD_SIZE);
+}
+
+void Channel::findTextEnd() {
+  const void* mark = next_ == end_ ? nullptr : std::memchr(next_, EOF_MARK, unread());
+  textEnd_ = mark == nullptr ? end_ : static_cast<const std::uint8_t*>(mark);
 }
 
 std::size_t Channel::peekData(std::size_t offset, std::span<std::uint8_t> into) {
@@ -53,7 +56,7 @@ bool Channel::takeByte(std::uint8_t& byte) {
     // The first end mark is taken and ends the text for good.
     if (!exhausted_) {
       exhausted_ = true;
-      next_ = end_ = nullptr;
+      startWindow(nullptr, nullptr);
     }
     byte = EOF_MARK;
     return false;

@@ -89,8 +89,15 @@ struct Channel {
   std::optional<std::span<const std::uint8_t>> takeBeforeCr(const StopBytes& stops,
                                                             std::size_t most, std::uint8_t fold,
                                                             Accept accept);
-  // Whether a byte of text is at hand, so that no end test reads the file.
-  bool textAtHand() const { return next_ != end_ && *next_ != EOF_MARK; }
+  // All the text at hand: the window's bytes before its first end mark,
+  // none of them taken, valid until the channel is next used. Nothing is
+  // read from the file.
+  std::span<const std::uint8_t> heldText() {
+    if (textEnd_ == nullptr || textEnd_ < next_) findTextEnd();
+    return {next_, textEnd_};
+  }
+  // Takes the first `count` bytes of heldText(), as reading them would.
+  void takeHeld(std::size_t count) { next_ += count; }
   // The next byte, taken when it is at hand and is `byte`.
   bool takeIfNext(std::uint8_t byte) {
     if (next_ == end_ || *next_ != byte) return false;
@@ -167,8 +174,19 @@ struct Channel {
   Scanned scan(const StopBytes& stops, std::size_t most, bool text);
   void writeAcrossRecords(std::string_view bytes, std::exception_ptr& stopLater);
 
+  void findTextEnd();
+  // A window starts again: its text's end is looked for when next asked.
+  void startWindow(const std::uint8_t* from, const std::uint8_t* to) {
+    next_ = from;
+    end_ = to;
+    textEnd_ = nullptr;
+  }
+
   const std::uint8_t* next_ = nullptr;
   const std::uint8_t* end_ = nullptr;
+  // The window's first end mark at or after next_, or its end; null when
+  // not yet looked for.
+  const std::uint8_t* textEnd_ = nullptr;
   bool exhausted_ = false;
 };
 

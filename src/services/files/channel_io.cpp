@@ -103,8 +103,12 @@ void readLineFrom(LineSource& source, TextValue& into) {
   });
 }
 
-}  // namespace
-
+// The commonest line, taken at once where nothing can differ from the
+// rule: one that ends at a CR among the bytes at hand on an input disk
+// channel, with no byte before it that the rule looks at, and with the byte
+// after the CR at hand too. Its bytes, valid until the file is next read
+// (which no take of a line at hand does), with the CR and an LF after it
+// taken; nothing taken otherwise, nor anything read from the file.
 std::optional<std::string_view> takePlainLine(Channel& channel) {
   if (!channel.isDisk() || channel.mode != ChannelMode::Input) return std::nullopt;
   const std::optional<std::span<const std::uint8_t>> line =
@@ -113,8 +117,6 @@ std::optional<std::string_view> takePlainLine(Channel& channel) {
   channel.takeIfNext(LF);
   return std::string_view(reinterpret_cast<const char*>(line->data()), line->size());
 }
-
-namespace {
 
 // The commonest line at once: one that ends at a CR among the bytes at
 // hand, with no byte before it that the rule looks at, and with the byte

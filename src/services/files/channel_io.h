@@ -29,6 +29,20 @@ inline Channel& testable(ChannelTable& channels, int number) {
   return testableOrRaise(channels, number);
 }
 
+// The open disk channel `number` names when it is for input (output), or
+// null: where the converters take text at hand, or write many bytes at
+// once (OutputStretch).
+inline Channel* inputDisk(ChannelTable& channels, int number) {
+  Channel* channel = channels.findDiscardingDead(number);
+  const bool is = channel != nullptr && channel->isDisk() && channel->mode == ChannelMode::Input;
+  return is ? channel : nullptr;
+}
+inline Channel* outputDisk(ChannelTable& channels, int number) {
+  Channel* channel = channels.findDiscardingDead(number);
+  const bool is = channel != nullptr && channel->isDisk() && channel->mode == ChannelMode::Output;
+  return is ? channel : nullptr;
+}
+
 }  // namespace channel_access
 
 // True when no text is left on an input disk channel, also when the next byte
@@ -36,42 +50,6 @@ inline Channel& testable(ChannelTable& channels, int number) {
 // ILLEGAL_FUNCTION_CALL for a device and BAD_FILE_MODE for an output channel.
 inline bool atEndOfFile(ChannelTable& channels, int number) {
   return channel_access::testable(channels, number).atTextEnd();
-}
-
-// The commonest line, taken at once where nothing can differ from the rule
-// below: one that ends at a CR among the bytes at hand on an input disk
-// channel, with no byte before it that the rule looks at, and with the byte
-// after the CR at hand too. Its bytes, valid until the file is next read
-// (which no take of a line at hand does), with the CR and an LF after it
-// taken; nothing taken otherwise, nor anything read from the file. The
-// caller sees to the store.
-std::optional<std::string_view> takePlainLine(Channel& channel);
-inline std::optional<std::string_view> takePlainLine(ChannelTable& channels, int number) {
-  Channel* channel = channels.findDiscardingDead(number);
-  if (channel == nullptr) return std::nullopt;
-  return takePlainLine(*channel);
-}
-
-// The bytes of text at hand on an input disk channel before a CR, or a
-// soft return where `fold` takes its high bit away, as Channel::takeBeforeCr
-// takes them: valid until the file is next read, which no take at hand does.
-template <typename Accept>
-std::optional<std::span<const std::uint8_t>> takeBeforeCr(ChannelTable& channels, int number,
-                                                          const StopBytes& stops, std::size_t most,
-                                                          std::uint8_t fold, Accept accept) {
-  Channel* channel = channels.findDiscardingDead(number);
-  if (channel == nullptr || !channel->isDisk() || channel->mode != ChannelMode::Input) {
-    return std::nullopt;
-  }
-  return channel->takeBeforeCr(stops, most, fold, accept);
-}
-
-// Whether an input disk channel holds a byte of text at hand, so that its
-// end test reads nothing from the file.
-inline bool textAtHand(ChannelTable& channels, int number) {
-  Channel* channel = channels.findDiscardingDead(number);
-  return channel != nullptr && channel->isDisk() && channel->mode == ChannelMode::Input &&
-         channel->textAtHand();
 }
 
 // One line: up to a CR (which, with an LF after it, is consumed), at most

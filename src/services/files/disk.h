@@ -47,6 +47,15 @@ class HostFile {
   // closed with every whole record that fitted; other failures raise
   // DEVICE_IO_ERROR, DISK_WRITE_PROTECT or DISK_MEDIA_ERROR.
   virtual void write(std::span<const std::uint8_t> records) = 0;
+  // Where the next whole records written would wait in the file's own
+  // buffer, as far as they can go there without a call to the host and
+  // with no failure possible (the disk has room for them already): bytes
+  // put there are not written until wroteInRoom says so. Valid until the
+  // file is next used; a file may have no such room.
+  virtual std::span<std::uint8_t> writeRoom() { return {}; }
+  // The first `count` bytes of that room, whole records, are written, as
+  // write() would have written them.
+  virtual void wroteInRoom(std::size_t count) { static_cast<void>(count); }
   // Everything written reaches the file, which is then closed; raises as
   // write does, and is closed whatever happens.
   virtual void close() = 0;
