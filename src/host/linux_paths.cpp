@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "host/linux_file.h"
+#include "host/linux_scratch_file.h"
 #include "host/linux_text_files.h"
 
 namespace swapdoc::host {
@@ -169,6 +170,10 @@ void LinuxPaths::putInPlace(const std::string& temporary, const std::string& pat
 
 void LinuxPaths::remove(const std::string& path) noexcept {
   ::unlink(path.c_str());
+}
+
+std::unique_ptr<ScratchFile> LinuxPaths::openScratch() {
+  return openLinuxScratchFile();
 }
 
 }  // namespace swapdoc::host

@@ -24,6 +24,7 @@ class LinuxPaths : public HostPaths {
   TemporaryFile createBeside(const std::string& path, FileForm form) override;
   void putInPlace(const std::string& temporary, const std::string& path, bool replace) override;
   void remove(const std::string& path) noexcept override;
+  std::unique_ptr<ScratchFile> openScratch() override;
 
  private:
   unsigned newFileMode_;

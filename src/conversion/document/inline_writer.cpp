@@ -7,25 +7,29 @@ namespace swapdoc {
 namespace {
 
 constexpr std::size_t FLUSH_AT = 1 << 16;
+constexpr std::string_view TILDE_PARTING = "<!-- -->";
 
 struct Delimiters {
   StyleSet style;
   std::string_view open;
   std::string_view close;
-  // The same span written with underscores, for a span that starts right
-  // after a closing run of stars, which would otherwise run into it.
-  std::string_view alternative;
 };
 
-// In the order spans are opened together.
+// In the order spans are opened together: the stars, which CommonMark
+// reads too, innermost, next to the text they hold.
 constexpr std::array<Delimiters, styles::COUNT> DELIMITERS{{
-    {styles::STRONG, "**", "**", "__"},
-    {styles::EMPHASIS, "*", "*", "_"},
-    {styles::UNDERLINE, "[", "]{.underline}", ""},
-    {styles::STRIKEOUT, "~~", "~~", ""},
-    {styles::SUPERSCRIPT, "^", "^", ""},
-    {styles::SUBSCRIPT, "~", "~", ""},
+    {styles::UNDERLINE, "[", "]{.underline}"},
+    {styles::STRIKEOUT, "~~", "~~"},
+    {styles::SUPERSCRIPT, "^", "^"},
+    {styles::SUBSCRIPT, "~", "~"},
+    {styles::STRONG, "**", "**"},
+    {styles::EMPHASIS, "*", "*"},
 }};
+
+// The spans whose stars CommonMark takes only where they flank the text:
+// not after a letter and before punctuation (opening), nor after
+// punctuation and before a letter (closing).
+constexpr StyleSet STARS = styles::STRONG | styles::EMPHASIS;
 
 const Delimiters& delimitersOf(StyleSet style) {
   for (const Delimiters& delimiters : DELIMITERS) {
@@ -66,6 +70,7 @@ void InlineWriter::startLine(std::string_view prefix, bool followsText, bool fir
   blanks_ = 0;
   held_ = NOTHING;
   before_ = EDGE;
+  afterTildes_ = false;
 }
 
 void InlineWriter::character(std::uint8_t code, StyleSet wanted) {
@@ -80,9 +85,16 @@ void InlineWriter::character(std::uint8_t code, StyleSet wanted) {
       }
       return;
     }
-    decidePrefix(delimitersOf(firstOf(wanted)).open.front(), false);
+    decidePrefix(delimitersOf(firstOpened(wanted)).open.front(), false);
   }
-  changeStyles(wanted);
+  // Stars that would open between a letter and punctuation open after the
+  // punctuation instead: CommonMark would not take them there.
+  const int last = held_ != NOTHING ? held_ : before_;
+  if (blanks_ == 0 && isAlphanumeric(last) && isPunctuation(code) &&
+      ((wanted & ~current_) & STARS) != 0) {
+    wanted = static_cast<StyleSet>(wanted & ~(wanted & ~current_ & STARS));
+  }
+  changeStyles(wanted, code);
   put(code);
 }
 
@@ -95,12 +107,13 @@ void InlineWriter::raw(std::string_view text) {
 void InlineWriter::endLine(bool hardBreak) {
   if (judging_) decidePrefix(EDGE, true);
   blanks_ = 0;
-  changeStyles(0);
+  changeStyles(0, hardBreak ? '\\' : EDGE);
   releaseHeld(hardBreak ? '\\' : EDGE);
   writeText(hardBreak ? "\\\n" : "\n");
 }
 
 void InlineWriter::flush() {
+  freshOpens_ = 0;
   if (buffer_.empty()) return;
   out_.write(buffer_);
   buffer_.clear();
@@ -113,12 +126,17 @@ void InlineWriter::decidePrefix(int next, bool lineEnds) {
   judging_ = false;
   std::string start = prefix_;
   prefix_.clear();
+  // Blanks after the characters come before whatever follows them.
+  const std::size_t blanksAfter = blanks_;
+  blanks_ = 0;
+  if (blanksAfter > 0 && !lineEnds) next = ' ';
   LineStartContext context = context_;
   context.lineEnds = lineEnds;
-  if (next != NOTHING && next != EDGE) start.push_back(static_cast<char>(next));
+  const bool nextShown = next != NOTHING && next != EDGE;
+  if (nextShown) start.push_back(static_cast<char>(next));
   LineStartVerdict verdict = judgeLineStart(start, context);
   if (!verdict.decided) verdict = {true, 0};
-  const std::size_t count = start.size() - (next != NOTHING && next != EDGE ? 1 : 0);
+  const std::size_t count = start.size() - (nextShown ? 1 : 0);
   for (std::size_t at = 0; at < count; ++at) {
     const auto code = static_cast<std::uint8_t>(start[at]);
     if (code == ' ') {
@@ -133,6 +151,16 @@ void InlineWriter::decidePrefix(int next, bool lineEnds) {
       put(code);
     }
   }
+  blanks_ += blanksAfter;
+}
+
+StyleSet InlineWriter::firstOpened(StyleSet wanted) const {
+  for (const Delimiters& delimiters : DELIMITERS) {
+    if ((wanted & delimiters.style) != 0 && (current_ & delimiters.style) == 0) {
+      return delimiters.style;
+    }
+  }
+  return DELIMITERS.front().style;
 }
 
 void InlineWriter::put(std::uint8_t code) {
@@ -142,10 +170,10 @@ void InlineWriter::put(std::uint8_t code) {
 
 // A character whose escape is already decided.
 void InlineWriter::putJudged(std::uint8_t code, bool escaped) {
+  afterTildes_ = false;
   if (escaped) buffer_.push_back('\\');
   writeCode(code);
   before_ = code;
-  closedLast_ = false;
 }
 
 // The held character, now that `next` follows it.
@@ -162,10 +190,14 @@ bool InlineWriter::needsEscape(std::uint8_t code, int before, int after) const {
     case '`':
     case '|':
       return true;
+    // Inside a span of the same delimiter any one would end it.
     case '*':
+      return (current_ & STARS) != 0 || !(isBlankSide(before) && isBlankSide(after));
     case '~':
+      return (current_ & (styles::STRIKEOUT | styles::SUBSCRIPT)) != 0 ||
+             !(isBlankSide(before) && isBlankSide(after));
     case '^':
-      return !(isBlankSide(before) && isBlankSide(after));
+      return (current_ & styles::SUPERSCRIPT) != 0 || !(isBlankSide(before) && isBlankSide(after));
     case '_':
       return underscoreFlanks(before, after);
     case '$':
@@ -179,8 +211,9 @@ bool InlineWriter::needsEscape(std::uint8_t code, int before, int after) const {
     case ']':
       return (current_ & styles::UNDERLINE) != 0 || after == '(' || after == '[' || after == '{' ||
              after == ':';
+    // pandoc looks for the end of a bracket even past the paragraph.
     case '[':
-      return (current_ & styles::UNDERLINE) != 0;
+      return true;
     default:
       return false;
   }
@@ -189,14 +222,41 @@ bool InlineWriter::needsEscape(std::uint8_t code, int before, int after) const {
 // Spans that end are closed before the blanks, spans that begin opened
 // after them; a span inside one that ends is closed with it and opened
 // again.
-void InlineWriter::changeStyles(StyleSet wanted) {
+void InlineWriter::changeStyles(StyleSet wanted, int next) {
   if (wanted == current_) {
     writeBlanks();
     return;
   }
   std::size_t keep = 0;
   while (keep < openCount_ && (wanted & open_[keep]) != 0) ++keep;
+  // pandoc ends a subscript at its first tilde: a strikeout opens outside
+  // it, the subscript closed and opened again inside.
+  const bool strikeOpens = (wanted & ~current_ & styles::STRIKEOUT) != 0;
+  for (std::size_t at = 0; strikeOpens && at < keep; ++at) {
+    if (open_[at] == styles::SUBSCRIPT) keep = at;
+  }
+  StyleSet closing = 0;
+  for (std::size_t at = keep; at < openCount_; ++at) closing |= open_[at];
+  // Stars that would close between punctuation and a letter close before
+  // the punctuation.
+  int moved = NOTHING;
+  if ((closing & STARS) != 0 && blanks_ == 0 && held_ != NOTHING && isPunctuation(held_) &&
+      isAlphanumeric(next) && !isBlankSide(before_)) {
+    moved = held_;
+    held_ = NOTHING;
+  }
+  // Spans opened right before that punctuation, with nothing else in
+  // them, are taken back instead of being closed empty.
+  while (moved != NOTHING && openCount_ > keep && freshOpens_ > 0 &&
+         freshOpenEnds_[freshOpens_ - 1] == buffer_.size()) {
+    --freshOpens_;
+    const StyleSet style = open_[--openCount_];
+    buffer_.resize(buffer_.size() - delimitersOf(style).open.size());
+    before_ = freshOpenBefore_[freshOpens_];
+    current_ &= static_cast<StyleSet>(~style);
+  }
   while (openCount_ > keep) close(open_[--openCount_]);
+  if (moved != NOTHING) held_ = moved;
   current_ = 0;
   for (std::size_t at = 0; at < openCount_; ++at) current_ |= open_[at];
   writeBlanks();
@@ -208,30 +268,29 @@ void InlineWriter::changeStyles(StyleSet wanted) {
 }
 
 void InlineWriter::open(StyleSet style) {
-  const Delimiters& delimiters = delimitersOf(style);
-  const bool alternative =
-      !delimiters.alternative.empty() && held_ == NOTHING && before_ == '*' && closedLast_;
-  if (alternative) alternatives_ |= style;
-  writeMarkup(alternative ? delimiters.alternative : delimiters.open);
-  closedLast_ = false;
+  const int before = held_ != NOTHING ? held_ : before_;
+  const std::size_t opens = held_ != NOTHING ? 0 : freshOpens_;
+  writeMarkup(delimitersOf(style).open);
+  freshOpens_ = opens;
+  freshOpenBefore_[freshOpens_] = before;
+  freshOpenEnds_[freshOpens_++] = buffer_.size();
   open_[openCount_++] = style;
   current_ |= style;
 }
 
 void InlineWriter::close(StyleSet style) {
-  const Delimiters& delimiters = delimitersOf(style);
-  const bool alternative = (alternatives_ & style) != 0;
-  alternatives_ &= static_cast<StyleSet>(~style);
-  writeMarkup(alternative ? delimiters.alternative : delimiters.close);
-  closedLast_ = true;
+  writeMarkup(delimitersOf(style).close);
   current_ &= static_cast<StyleSet>(~style);
 }
 
+// Tildes of two spans side by side would read as one run (three make a
+// code fence): an empty comment parts them.
 void InlineWriter::writeMarkup(std::string_view text) {
   releaseHeld(static_cast<std::uint8_t>(text.front()));
+  if (afterTildes_ && text.front() == '~') writeText(TILDE_PARTING);
   writeText(text);
   before_ = static_cast<std::uint8_t>(text.back());
-  closedLast_ = false;
+  afterTildes_ = text.back() == '~';
 }
 
 // Inside a superscript or subscript a blank is escaped: pandoc's take no
@@ -240,12 +299,13 @@ void InlineWriter::writeBlanks() {
   if (blanks_ == 0) return;
   releaseHeld(EDGE);
   const bool escaped = (current_ & (styles::SUPERSCRIPT | styles::SUBSCRIPT)) != 0;
+  afterTildes_ = false;
   for (; blanks_ > 0; --blanks_) writeText(escaped ? "\\ " : " ");
   before_ = escaped ? ' ' : EDGE;
-  closedLast_ = false;
 }
 
 void InlineWriter::writeCode(std::uint8_t code) {
+  freshOpens_ = 0;
   if (code < 128) {
     buffer_.push_back(static_cast<char>(code));
   } else {
@@ -256,6 +316,7 @@ void InlineWriter::writeCode(std::uint8_t code) {
 
 void InlineWriter::writeText(std::string_view text) {
   if (text.empty()) return;
+  freshOpens_ = 0;
   buffer_.append(text);
   if (buffer_.size() >= FLUSH_AT) flush();
 }

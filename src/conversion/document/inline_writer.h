@@ -54,13 +54,15 @@ class InlineWriter {
   // The neighbour of a character: a blank or the line's edge, or itself.
   static constexpr int EDGE = 0;
 
-  static StyleSet firstOf(StyleSet set) { return static_cast<StyleSet>(set & -set); }
+  // The span of `wanted` that opens first.
+  StyleSet firstOpened(StyleSet wanted) const;
   void put(std::uint8_t code);
   void putJudged(std::uint8_t code, bool escaped);
   void decidePrefix(int next, bool lineEnds);
   void releaseHeld(int next);
   bool needsEscape(std::uint8_t code, int before, int after) const;
-  void changeStyles(StyleSet wanted);
+  // `next` is what follows: a character, or EDGE for a blank or the end.
+  void changeStyles(StyleSet wanted, int next);
   void open(StyleSet style);
   void close(StyleSet style);
   void writeMarkup(std::string_view text);
@@ -82,10 +84,12 @@ class InlineWriter {
   std::array<StyleSet, styles::COUNT> open_{};
   std::size_t openCount_ = 0;
   StyleSet current_ = 0;
-  // The spans opened with their other delimiters.
-  StyleSet alternatives_ = 0;
-  // The last thing written is a closing delimiter.
-  bool closedLast_ = false;
+  bool afterTildes_ = false;
+  // The spans opened since anything else was written: where their
+  // delimiters end in the buffer, and what stood before them.
+  std::array<std::size_t, styles::COUNT> freshOpenEnds_{};
+  std::array<int, styles::COUNT> freshOpenBefore_{};
+  std::size_t freshOpens_ = 0;  // the last thing written is a delimiter of tildes
 };
 
 }  // namespace swapdoc

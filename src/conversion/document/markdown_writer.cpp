@@ -12,6 +12,7 @@ namespace {
 constexpr std::size_t INDENT = 2;
 constexpr std::string_view NOTE_INDENT = "    ";
 constexpr std::string_view PAGE_BREAK = "* * *\n";
+constexpr std::string_view HYPHEN = "\u2010";
 
 bool isBlank(std::uint8_t code) {
   return code == BLANK || code == TAB;
@@ -63,6 +64,7 @@ void MarkdownWriter::character(std::uint8_t code) {
   inline_.blanks(pendingBlanks_);
   pendingBlanks_ = 0;
   inline_.character(code, styles());
+  lastCode_ = code;
 }
 
 // The first character of a line decides how the line before it ended: a
@@ -131,6 +133,7 @@ void MarkdownWriter::lineEnd(LineEnd kind) {
     return;
   }
   const bool lineHadText = !atLineStart_;
+  const bool endsInHyphen = pendingBlanks_ == 0 && lastCode_ == '-';
   atLineStart_ = true;
   leadingBlanks_ = 0;
   pendingBlanks_ = 0;
@@ -143,8 +146,9 @@ void MarkdownWriter::lineEnd(LineEnd kind) {
     return;
   }
   before_ = kind == LineEnd::Soft ? Before::SoftReturn : Before::HardReturn;
-  // A soft hyphen is kept only where the line breaks at it, softly.
-  joinWithoutBlank_ = kind == LineEnd::Soft && softHyphenPending_;
+  // A soft hyphen is kept only where the line breaks at it, softly; a word
+  // broken at its own hyphen ("LA-" and "160") is whole again.
+  joinWithoutBlank_ = kind == LineEnd::Soft && (softHyphenPending_ || endsInHyphen);
   softHyphenPending_ = false;
 }
 
@@ -325,10 +329,15 @@ void MarkdownWriter::startComment(bool inLine) {
   inline_.writeBetweenLines("<!-- ");
 }
 
-// No "--" inside a comment: a blank parts the two dashes.
+// No "--" inside a comment, which would end it: the dash after a dash is
+// written as the Unicode hyphen, which looks the same.
 void MarkdownWriter::commentCharacter(std::uint8_t code) {
-  if (code == '-' && commentAfterDash_) inline_.writeBetweenLines(" ");
-  commentAfterDash_ = code == '-';
+  const bool dashAgain = code == '-' && commentAfterDash_;
+  commentAfterDash_ = code == '-' && !dashAgain;
+  if (dashAgain) {
+    inline_.writeBetweenLines(HYPHEN);
+    return;
+  }
   if (code == TAB) code = BLANK;
   std::string utf8;
   appendUtf8(utf8, pcCharacter(code));

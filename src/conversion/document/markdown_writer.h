@@ -78,6 +78,7 @@ class MarkdownWriter : public DocumentEvents {
   std::size_t pendingBlanks_ = 0;
   bool softHyphenPending_ = false;
   bool joinWithoutBlank_ = false;
+  std::uint8_t lastCode_ = 0;  // the last character written
   std::size_t blocks_ = 0;
 
   DotLine dotLine_ = DotLine::None;

@@ -18,30 +18,69 @@ enum class Option {
   LinuxText,
   StripDots,
   MarkEnhancements,
+  Underline,
+  Json,
   Help,
   Version
 };
+
+// The commands an option is for, as bits.
+constexpr unsigned TO_WS = 1;
+constexpr unsigned TO_DOS = 2;
+constexpr unsigned TO_MD = 4;
+constexpr unsigned INFO = 8;
+constexpr unsigned CONVERSIONS = TO_WS | TO_DOS | TO_MD;
+constexpr unsigned ALL = CONVERSIONS | INFO;
 
 struct KnownOption {
   char shortName;  // 0 for none
   std::string_view longName;
   bool takesValue;
-  bool toDosOnly;
+  unsigned commands;
   Option option;
 };
 
-constexpr std::array<KnownOption, 10> OPTIONS{{
-    {'o', "output", true, false, Option::Output},
-    {'d', "output-dir", true, false, Option::OutputDirectory},
-    {'f', "force", false, false, Option::Force},
-    {'j', "jobs", true, false, Option::Jobs},
-    {'q', "quiet", false, false, Option::Quiet},
-    {0, "unix", false, false, Option::LinuxText},
-    {0, "strip-dots", false, true, Option::StripDots},
-    {0, "mark-enhancements", false, true, Option::MarkEnhancements},
-    {'h', "help", false, false, Option::Help},
-    {'V', "version", false, false, Option::Version},
+constexpr std::array<KnownOption, 12> OPTIONS{{
+    {'o', "output", true, CONVERSIONS, Option::Output},
+    {'d', "output-dir", true, CONVERSIONS, Option::OutputDirectory},
+    {'f', "force", false, CONVERSIONS, Option::Force},
+    {'j', "jobs", true, ALL, Option::Jobs},
+    {'q', "quiet", false, ALL, Option::Quiet},
+    {0, "unix", false, TO_WS | TO_DOS, Option::LinuxText},
+    {0, "strip-dots", false, TO_DOS | TO_MD, Option::StripDots},
+    {0, "mark-enhancements", false, TO_DOS, Option::MarkEnhancements},
+    {0, "underline", true, TO_MD, Option::Underline},
+    {0, "json", false, INFO, Option::Json},
+    {'h', "help", false, ALL, Option::Help},
+    {'V', "version", false, ALL, Option::Version},
 }};
+
+unsigned commandBit(Direction direction) {
+  switch (direction) {
+    case Direction::ToWordStar:
+      return TO_WS;
+    case Direction::ToDos:
+      return TO_DOS;
+    case Direction::ToMarkdown:
+      return TO_MD;
+    case Direction::Info:
+      return INFO;
+  }
+  return 0;
+}
+
+// "to-dos", "to-dos and to-md" and the like.
+std::string commandsNamed(unsigned commands) {
+  constexpr std::array<std::pair<unsigned, std::string_view>, 4> NAMES{
+      {{TO_WS, "to-ws"}, {TO_DOS, "to-dos"}, {TO_MD, "to-md"}, {INFO, "info"}}};
+  std::string named;
+  for (const auto& [bit, name] : NAMES) {
+    if ((commands & bit) == 0) continue;
+    if (!named.empty()) named += " and ";
+    named += name;
+  }
+  return named;
+}
 
 const KnownOption* longOption(std::string_view name) {
   const auto found = std::find_if(OPTIONS.begin(), OPTIONS.end(),
@@ -71,6 +110,14 @@ int jobCount(std::string_view value) {
     throw UsageError("invalid number of jobs " + quoted(value));
   }
   return jobs;
+}
+
+// --underline=emphasis (the default) or --underline=span.
+bool underlineAsSpan(std::string_view value) {
+  if (value == "span") return true;
+  if (value == "emphasis") return false;
+  throw UsageError("invalid value " + quoted(value) +
+                   " for option '--underline' (emphasis or span)");
 }
 
 // The options and FILEs after the command.
@@ -133,8 +180,8 @@ class Parser {
   }
 
   void apply(const KnownOption& known, const std::string& shown, std::string_view value) {
-    if (known.toDosOnly && invocation_.choice.direction != Direction::ToDos) {
-      throw UsageError("option " + quoted(shown) + " is only for to-dos");
+    if ((known.commands & commandBit(invocation_.choice.direction)) == 0) {
+      throw UsageError("option " + quoted(shown) + " is only for " + commandsNamed(known.commands));
     }
     if (known.takesValue && value.empty()) {
       throw UsageError("option " + quoted(shown) + " needs a value");
@@ -160,9 +207,16 @@ class Parser {
         break;
       case Option::StripDots:
         invocation_.choice.options.stripDotCommands = true;
+        invocation_.choice.markdown.stripDots = true;
         break;
       case Option::MarkEnhancements:
         invocation_.choice.options.replaceEnhancements = true;
+        break;
+      case Option::Underline:
+        invocation_.choice.markdown.underlineSpan = underlineAsSpan(value);
+        break;
+      case Option::Json:
+        invocation_.choice.json = true;
         break;
       case Option::Help:
         invocation_.request = Invocation::Request::Help;
@@ -189,12 +243,16 @@ Invocation command(const std::string& first) {
     invocation.choice.direction = Direction::ToWordStar;
   } else if (first == "to-dos") {
     invocation.choice.direction = Direction::ToDos;
+  } else if (first == "to-md") {
+    invocation.choice.direction = Direction::ToMarkdown;
+  } else if (first == "info") {
+    invocation.choice.direction = Direction::Info;
   } else if (first.size() > 1 && first[0] == '-') {
     const std::string_view name = std::string_view(first).substr(0, first.find('='));
     const bool known = name.rfind("--", 0) == 0 ? longOption(name.substr(2)) != nullptr
                                                 : shortOption(name[1]) != nullptr;
     if (!known) unknownOption(name.rfind("--", 0) == 0 ? name : name.substr(0, 2));
-    throw UsageError("the command, to-ws or to-dos, comes before " + quoted(first));
+    throw UsageError("the command, to-ws, to-dos, to-md or info, comes before " + quoted(first));
   } else {
     throw UsageError("unknown command " + quoted(first));
   }
@@ -216,7 +274,7 @@ void checkTogether(const Invocation& invocation) {
 }  // namespace
 
 Invocation parseArguments(std::span<const std::string> arguments) {
-  if (arguments.empty()) throw UsageError("no command: to-ws or to-dos");
+  if (arguments.empty()) throw UsageError("no command: to-ws, to-dos, to-md or info");
   Invocation invocation = command(arguments.front());
   if (invocation.request != Invocation::Request::Convert) return invocation;
   Parser(arguments.subspan(1), invocation).parse();

@@ -168,19 +168,23 @@ int Batch::run(int jobs, bool quiet) {
   std::size_t failed = 0;
   while (reported < shared.count()) {
     std::string messages;
+    std::string output;
     const std::size_t done = shared.collect(reported, [&](const TaskOutcome& outcome) {
-      if (outcome.converted) return;
-      ++failed;
-      messages += outcome.message + "\n";
+      if (!outcome.converted) ++failed;
+      if (!outcome.message.empty()) messages += outcome.message + "\n";
+      output += outcome.output;
     });
     stopWhenAsked(shared.temporaries);
+    if (!output.empty()) streams_.writeOutput(output);
     if (!messages.empty()) streams_.writeError(messages);
     progress.update(
         done, [&] { return shared.totalBytesRead(); }, tasks_[shared.lastStarted()].inputName);
   }
   workers.join();
   streams_.clearStatus();
-  if (shared.count() > 1 && !quiet) streams_.writeError(summary(shared.count() - failed, failed));
+  if (shared.count() > 1 && !quiet && summarised_) {
+    streams_.writeError(summary(shared.count() - failed, failed));
+  }
   return failed == 0 ? 0 : 1;
 }
 

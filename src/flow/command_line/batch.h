@@ -24,6 +24,8 @@ class Batch {
 
   // 0 when every FILE was converted, 1 when any failed.
   int run(int jobs, bool quiet);
+  // No "converted N files" at the end: `info` converts nothing.
+  void withoutSummary() { summarised_ = false; }
 
  private:
   // A signal that asks for the end: the outputs not yet in place go, and
@@ -34,6 +36,7 @@ class Batch {
   TaskSettings settings_;
   HostPaths& paths_;
   StandardStreams& streams_;
+  bool summarised_ = true;
 };
 
 // "3.4 MB" and the like, in powers of 1000.

@@ -20,13 +20,15 @@ constexpr std::string_view HELP =
     "Usage: swapdoc                             the menu dialogue\n"
     "  or:  swapdoc to-ws  [OPTION]... [FILE]...  DOS text to WordStar documents\n"
     "  or:  swapdoc to-dos [OPTION]... [FILE]...  WordStar documents to DOS text\n"
+    "  or:  swapdoc to-md  [OPTION]... [FILE]...  WordStar documents to Markdown\n"
+    "  or:  swapdoc info   [OPTION]... [FILE]...  what each FILE is\n"
     "  or:  swapdoc --help | --version\n"
     "\n"
     "Converts each FILE exactly as the menu dialogue would, into a file beside it\n"
-    "whose last extension is replaced by .WS (to-ws) or .TXT (to-dos), in lower\n"
-    "case when the old extension is: memo.ws -> memo.txt, LETTER.TXT -> LETTER.WS,\n"
-    "notes -> notes.ws. With no FILE, or for FILE -, reads standard input and\n"
-    "writes standard output.\n"
+    "whose last extension is replaced by .WS (to-ws), .TXT (to-dos) or .MD\n"
+    "(to-md), in lower case when the old extension is: memo.ws -> memo.txt,\n"
+    "LETTER.TXT -> LETTER.WS, notes -> notes.ws. With no FILE, or for FILE -,\n"
+    "reads standard input and writes standard output.\n"
     "\n"
     "  -o, --output=PATH     write the output to PATH (one FILE only; - is\n"
     "                        standard output)\n"
@@ -45,6 +47,12 @@ constexpr std::string_view HELP =
     "      --mark-enhancements  underline, boldface, superscript and subscript\n"
     "                           become << >>, <<< >>>, <^ ^> and <_ _>; the\n"
     "                           dialogue's \"r\" to its second question\n"
+    "  to-md only (UTF-8 Markdown for pandoc and CommonMark readers):\n"
+    "      --strip-dots         drop dot-command lines instead of keeping each\n"
+    "                           as an HTML comment (.pa stays a page break)\n"
+    "      --underline=span     underline as [text]{.underline}, not *emphasis*\n"
+    "  info only (reads, writes nothing):\n"
+    "      --json               one JSON object per FILE instead of a line\n"
     "  -h, --help            show this help and exit\n"
     "  -V, --version         show the version and exit\n"
     "\n"
@@ -69,7 +77,9 @@ std::vector<FileTask> planTasks(const Invocation& invocation) {
       task.input = file;
       task.inputName = file;
     }
-    if (invocation.output) {
+    if (invocation.choice.direction == Direction::Info) {
+      // Nothing is written but standard output.
+    } else if (invocation.output) {
       if (*invocation.output != "-") task.output = *invocation.output;
     } else if (task.input) {
       task.output = outputPathFor(file, invocation.choice.direction, invocation.outputDirectory);
@@ -131,8 +141,9 @@ int convert(const Invocation& invocation, HostPaths& paths, StandardStreams& str
   refuseCrossedOutputs(tasks);
   TaskSettings settings{invocation.choice, invocation.force, invocation.linuxText,
                         regularInputs(tasks, paths)};
-  return Batch(std::move(tasks), std::move(settings), paths, streams)
-      .run(invocation.jobs.value_or(defaultJobs()), invocation.quiet);
+  Batch batch(std::move(tasks), std::move(settings), paths, streams);
+  if (invocation.choice.direction == Direction::Info) batch.withoutSummary();
+  return batch.run(invocation.jobs.value_or(defaultJobs()), invocation.quiet);
 }
 
 }  // namespace

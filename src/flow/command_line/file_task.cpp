@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "flow/command_line/file_info.h"
+#include "flow/command_line/markdown_run.h"
 #include "flow/command_line/watched_file.h"
 #include "services/errors/error_messages.h"
 #include "services/errors/run_error.h"
@@ -34,8 +36,18 @@ class TaskRun {
 
   TaskOutcome run() {
     try {
-      convert();
-      return {true, {}};
+      switch (settings_.choice.direction) {
+        case Direction::Info:
+          describe();
+          break;
+        case Direction::ToMarkdown:
+          convertToMarkdown();
+          break;
+        default:
+          convert();
+          break;
+      }
+      return {true, warning_, output_};
     } catch (const Failure& failure) {
       return failed(failure);
     } catch (const std::exception& error) {
@@ -71,6 +83,49 @@ class TaskRun {
                     std::string(errorMessage(error.number()))};
     }
     putInPlace();
+  }
+
+  void describe() {
+    std::unique_ptr<HostFile> input = openInput();
+    bool failed = false;
+    WatchedFile watched(std::move(input), &bytesRead_, failed);
+    try {
+      output_ = describeFile(task_.inputName, surveyFile(watched), settings_.choice.json);
+    } catch (const RunError& error) {
+      throw Failure{task_.inputName, std::string(errorMessage(error.number()))};
+    }
+  }
+
+  void convertToMarkdown() {
+    std::unique_ptr<HostFile> input = openInput();
+    checkOutput(input->identity());
+    std::unique_ptr<HostFile> output = openOutput();
+    bool inputFailed = false;
+    bool outputFailed = false;
+    WatchedFile watchedInput(std::move(input), &bytesRead_, inputFailed);
+    WatchedFile watchedOutput(std::move(output), nullptr, outputFailed);
+    MarkdownOutcome outcome;
+    try {
+      outcome = swapdoc::convertToMarkdown(watchedInput, watchedOutput, paths_,
+                                           settings_.choice.markdown);
+    } catch (const RunError& error) {
+      throw Failure{outputFailed && !inputFailed ? task_.outputName : task_.inputName,
+                    std::string(errorMessage(error.number()))};
+    } catch (const PathError& error) {
+      throw Failure{task_.inputName, error.what()};
+    }
+    putInPlace();
+    if (outcome.damagedSequences > 0) warning_ = damagedWarning(outcome);
+  }
+
+  // The text after a damaged sequence is kept; the user hears where.
+  std::string damagedWarning(const MarkdownOutcome& outcome) const {
+    const std::string at = std::to_string(outcome.firstDamagedAt);
+    const std::string what = outcome.damagedSequences == 1
+                                 ? "damaged WordStar sequence at byte " + at
+                                 : std::to_string(outcome.damagedSequences) +
+                                       " damaged WordStar sequences, the first at byte " + at;
+    return "swapdoc: " + task_.inputName + ": " + what + ", read on as text";
   }
 
   std::unique_ptr<HostFile> openInput() {
@@ -136,7 +191,7 @@ class TaskRun {
       paths_.remove(*temporary_);
       temporaries_.forget(*temporary_);
     }
-    return {false, "swapdoc: " + failure.name + ": " + failure.words};
+    return {false, "swapdoc: " + failure.name + ": " + failure.words, {}};
   }
 
   const FileTask& task_;
@@ -145,6 +200,8 @@ class TaskRun {
   TemporaryFiles& temporaries_;
   std::atomic<std::uint64_t>& bytesRead_;
   std::optional<std::string> temporary_;
+  std::string warning_;
+  std::string output_;
 };
 
 }  // namespace

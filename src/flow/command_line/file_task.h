@@ -58,7 +58,10 @@ class TemporaryFiles {
 
 struct TaskOutcome {
   bool converted = false;
-  std::string message;  // "swapdoc: NAME: MESSAGE" for a file that failed
+  // "swapdoc: NAME: MESSAGE" for a file that failed, or a warning about
+  // one that did not.
+  std::string message;
+  std::string output;  // what `info` says of it, for standard output
 };
 
 // Converts one FILE: its input opened, its output refused when it would

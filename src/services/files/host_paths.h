@@ -6,6 +6,7 @@
 #include <string>
 
 #include "services/files/disk.h"
+#include "services/files/scratch_file.h"
 
 namespace swapdoc {
 
@@ -66,6 +67,8 @@ class HostPaths {
   // already is left alone and PathError of kind Exists is raised.
   virtual void putInPlace(const std::string& temporary, const std::string& path, bool replace) = 0;
   virtual void remove(const std::string& path) noexcept = 0;
+  // A file to put text aside in while a conversion runs; raises PathError.
+  virtual std::unique_ptr<ScratchFile> openScratch() = 0;
 };
 
 }  // namespace swapdoc
