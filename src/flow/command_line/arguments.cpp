@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <string_view>
+#include <vector>
 
 namespace swapdoc {
 
@@ -73,11 +74,14 @@ unsigned commandBit(Direction direction) {
 std::string commandsNamed(unsigned commands) {
   constexpr std::array<std::pair<unsigned, std::string_view>, 4> NAMES{
       {{TO_WS, "to-ws"}, {TO_DOS, "to-dos"}, {TO_MD, "to-md"}, {INFO, "info"}}};
-  std::string named;
+  std::vector<std::string_view> names;
   for (const auto& [bit, name] : NAMES) {
-    if ((commands & bit) == 0) continue;
-    if (!named.empty()) named += " and ";
-    named += name;
+    if ((commands & bit) != 0) names.push_back(name);
+  }
+  std::string named;
+  for (std::size_t at = 0; at < names.size(); ++at) {
+    if (at > 0) named += at + 1 == names.size() ? " and " : ", ";
+    named += names[at];
   }
   return named;
 }
