@@ -8,6 +8,8 @@ namespace {
 
 constexpr std::size_t LONGEST_NUMBER = 9;
 constexpr std::size_t MOST_HASHES = 6;
+// Longer than any roman number a list counts to.
+constexpr std::size_t LONGEST_ROMAN = 12;
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -60,6 +62,7 @@ LineStartVerdict orderedMarker(std::string_view start, const LineStartContext& c
     if (at > LONGEST_NUMBER) return none();
   } else if (isRomanDigit(start[0])) {
     while (at < start.size() && isRomanDigit(start[at])) ++at;
+    if (at > LONGEST_ROMAN) return none();
   } else {
     at = 1;  // a letter alone
   }
@@ -84,6 +87,7 @@ LineStartVerdict enclosedMarker(std::string_view start, const LineStartContext& 
     if (at - 1 > LONGEST_NUMBER) return none();
   } else if (isRomanDigit(first)) {
     while (at < start.size() && isRomanDigit(start[at])) ++at;
+    if (at - 1 > LONGEST_ROMAN) return none();
   } else if (isAsciiLetter(first)) {
     ++at;
   } else {
