@@ -48,6 +48,9 @@ if [ "$want_test" = 1 ]; then
   need lintian has lintian
   need clang has clang++
   need libclang-rt-dev fuzzer_runtime
+  # The Markdown of to-md is read back by both kinds of reader.
+  need pandoc has pandoc
+  need cmark has cmark
 fi
 if [ "$want_test" = 1 ] || [ "$want_package" = 1 ]; then
   # CPack finds the program's library dependencies with these two.
