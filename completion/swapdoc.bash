@@ -5,7 +5,7 @@ _swapdoc() {
   local prev=${COMP_WORDS[COMP_CWORD - 1]}
   COMPREPLY=()
   if ((COMP_CWORD == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W 'to-ws to-dos --help --version' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W 'to-ws to-dos to-md info --help --version' -- "$cur")
     return
   fi
   # --output=PATH arrives as three words: the option, "=" and the value.
@@ -26,10 +26,19 @@ _swapdoc() {
     -j | --jobs)
       return
       ;;
+    --underline)
+      mapfile -t COMPREPLY < <(compgen -W 'emphasis span' -- "$cur")
+      return
+      ;;
   esac
   if [[ $cur == -* ]]; then
-    local options='--output= --output-dir= --force --jobs= --quiet --unix --help --version'
-    [[ ${COMP_WORDS[1]} == to-dos ]] && options+=' --strip-dots --mark-enhancements'
+    local options='--output= --output-dir= --force --jobs= --quiet --help --version'
+    case ${COMP_WORDS[1]} in
+      to-ws) options+=' --unix' ;;
+      to-dos) options+=' --unix --strip-dots --mark-enhancements' ;;
+      to-md) options+=' --strip-dots --underline=' ;;
+      info) options='--jobs= --quiet --json --help --version' ;;
+    esac
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2> /dev/null
     return

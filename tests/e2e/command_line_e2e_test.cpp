@@ -170,7 +170,12 @@ TEST(CommandLine, BashCompletionIsInstalledAndCompletes) {
   ASSERT_TRUE(std::filesystem::exists(script));
   drive.write("memo.ws", MEMO);
   std::filesystem::create_directory(drive.file("text"));
-  EXPECT_EQ(completed(drive, script, "swapdoc to-"), "to-ws to-dos");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-"), "to-ws to-dos to-md");
+  EXPECT_EQ(completed(drive, script, "swapdoc in"), "info");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-md --u"), "--underline=");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-md --underline = s"), "span");
+  EXPECT_EQ(completed(drive, script, "swapdoc info --j"), "--jobs= --json");
+  EXPECT_EQ(completed(drive, script, "swapdoc info --o"), "");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos --s"), "--strip-dots");
   EXPECT_EQ(completed(drive, script, "swapdoc to-ws --s"), "");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos --output-"), "--output-dir=");
