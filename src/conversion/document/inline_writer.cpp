@@ -7,6 +7,7 @@ namespace swapdoc {
 namespace {
 
 constexpr std::size_t FLUSH_AT = 1 << 16;
+constexpr std::uint8_t BLANK_CODE = ' ';
 constexpr std::string_view TILDE_PARTING = "<!-- -->";
 
 struct Delimiters {
@@ -152,6 +153,49 @@ void InlineWriter::decidePrefix(int next, bool lineEnds) {
     }
   }
   blanks_ += blanksAfter;
+}
+
+namespace {
+
+constexpr std::array<bool, 256> plainCodes() {
+  std::array<bool, 256> plain{};
+  for (int code = BLANK_CODE + 1; code < 256; ++code) plain[code] = code != 127;
+  for (const char c : std::string_view("\\`|*~^_$<&@[]"))
+    plain[static_cast<std::uint8_t>(c)] = false;
+  return plain;
+}
+constexpr std::array<bool, 256> PLAIN = plainCodes();
+
+}  // namespace
+
+bool InlineWriter::isPlain(std::uint8_t code) {
+  return PLAIN[code];
+}
+
+void InlineWriter::plainRun(std::span<const std::uint8_t> codes, StyleSet wanted) {
+  std::size_t at = 0;
+  // The first characters go one by one while they may still decide the
+  // line's start, the blanks before them or the spans around them.
+  while (at < codes.size() && (judging_ || blanks_ > 0 || wanted != current_ || held_ == NOTHING)) {
+    if (codes[at] == BLANK_CODE) {
+      blanks(1);
+    } else {
+      character(codes[at], wanted);
+    }
+    ++at;
+  }
+  if (at == codes.size()) return;
+  const bool escapedBlanks = (current_ & (styles::SUPERSCRIPT | styles::SUBSCRIPT)) != 0;
+  releaseHeld(codes[at] == BLANK_CODE ? EDGE : codes[at]);
+  for (; at + 1 < codes.size(); ++at) {
+    if (codes[at] == BLANK_CODE && escapedBlanks) {
+      writeText("\\ ");
+    } else {
+      writeCode(codes[at]);
+    }
+  }
+  before_ = codes[at - 1] == BLANK_CODE ? (escapedBlanks ? ' ' : EDGE) : codes[at - 1];
+  held_ = codes[at];
 }
 
 StyleSet InlineWriter::firstOpened(StyleSet wanted) const {
@@ -300,7 +344,13 @@ void InlineWriter::writeBlanks() {
   releaseHeld(EDGE);
   const bool escaped = (current_ & (styles::SUPERSCRIPT | styles::SUBSCRIPT)) != 0;
   afterTildes_ = false;
-  for (; blanks_ > 0; --blanks_) writeText(escaped ? "\\ " : " ");
+  if (escaped) {
+    for (; blanks_ > 0; --blanks_) writeText("\\ ");
+  } else {
+    freshOpens_ = 0;
+    buffer_.append(blanks_, ' ');
+    blanks_ = 0;
+  }
   before_ = escaped ? ' ' : EDGE;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,11 @@ class InlineWriter {
   // Blanks to stand before the next character.
   void blanks(std::size_t count) { blanks_ += count; }
   void character(std::uint8_t code, StyleSet wanted);
+  // Characters none of which is ever escaped (isPlain), in one style.
+  void plainRun(std::span<const std::uint8_t> codes, StyleSet wanted);
+  // Whether a character needs no backslash wherever it stands, and none
+  // beside it depends on it.
+  static bool isPlain(std::uint8_t code);
   // Text that is markup of its own (a note's reference, a comment), after
   // the blanks and outside every span but the open ones.
   void raw(std::string_view text);

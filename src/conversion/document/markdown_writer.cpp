@@ -36,7 +36,30 @@ void MarkdownWriter::characters(std::span<const std::uint8_t> codes) {
     note_->characters(codes);
     return;
   }
-  for (const std::uint8_t code : codes) character(code);
+  std::size_t at = 0;
+  while (at < codes.size()) {
+    // A run of plain characters in the middle of a line goes at once.
+    // A lone blank between two of them goes with them: nothing moves it.
+    std::size_t end = at;
+    if (!atLineStart_ && !inComment_ && dotLine_ == DotLine::None && pendingBlanks_ == 0) {
+      while (end < codes.size() &&
+             (InlineWriter::isPlain(codes[end]) ||
+              (codes[end] == BLANK && end > at && end + 1 < codes.size() &&
+               InlineWriter::isPlain(codes[end - 1]) && InlineWriter::isPlain(codes[end + 1])))) {
+        ++end;
+      }
+    }
+    if (end - at < 2) {
+      character(codes[at++]);
+      continue;
+    }
+    softHyphenPending_ = false;
+    inline_.blanks(pendingBlanks_);
+    pendingBlanks_ = 0;
+    inline_.plainRun(codes.subspan(at, end - at), styles());
+    lastCode_ = codes[end - 1];
+    at = end;
+  }
 }
 
 void MarkdownWriter::character(std::uint8_t code) {
