@@ -159,7 +159,7 @@ namespace {
 
 constexpr std::array<bool, 256> plainCodes() {
   std::array<bool, 256> plain{};
-  for (int code = BLANK_CODE + 1; code < 256; ++code) plain[code] = code != 127;
+  for (std::size_t code = BLANK_CODE + 1; code < plain.size(); ++code) plain[code] = code != 127;
   for (const char c : std::string_view("\\`|*~^_$<&@[]"))
     plain[static_cast<std::uint8_t>(c)] = false;
   return plain;

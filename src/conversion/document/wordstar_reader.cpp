@@ -169,7 +169,8 @@ std::size_t WordStarReader::scanWordStar5(std::span<const std::uint8_t> bytes, s
 std::size_t WordStarReader::takeSequence(std::span<const std::uint8_t> bytes, std::uint64_t offset,
                                          bool atEnd) {
   const bool lengthThere = bytes.size() >= SEQUENCE_LEAD;
-  const std::size_t length = lengthThere ? (bytes[1] | (bytes[2] << 8)) : 0;
+  const std::size_t length =
+      lengthThere ? static_cast<std::size_t>(bytes[1] | (bytes[2] << 8)) : 0;
   const std::size_t whole = SEQUENCE_LEAD + length;
   if ((!lengthThere || bytes.size() < whole) && !atEnd) {
     need_ = lengthThere ? whole : SEQUENCE_LEAD;
