@@ -42,14 +42,17 @@ run: build
 	@./build/swapdoc
 
 build-tests: deps-test
+	@echo "== building the release tree, its tests and benchmarks (build)"
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSWAPDOC_TESTS=ON $(CMAKE_QUIET) >/dev/null
 	@cmake --build build -j $(JOBS) $(BUILD_QUIET)
 
 build-sanitize: deps-test
+	@echo "== building the tests under the sanitizers (build-sanitize)"
 	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DSWAPDOC_SANITIZE=ON -DSWAPDOC_TESTS=ON $(CMAKE_QUIET) >/dev/null
 	@cmake --build build-sanitize -j $(JOBS) $(BUILD_QUIET)
 
 build-fuzz: deps-test
+	@echo "== building the fuzz targets (build-fuzz)"
 	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSWAPDOC_FUZZ=ON $(CMAKE_QUIET) >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) $(BUILD_QUIET)
 

@@ -29,6 +29,12 @@ class MemoryFile : public HostFile {
     return {reinterpret_cast<const std::uint8_t*>(contents_->data()) + at_, end - at_};
   }
   void skipReadAhead(std::size_t count) override { at_ += count; }
+  std::size_t peek(std::size_t offset, std::span<std::uint8_t> into) override {
+    if (into.empty() || offset >= contents_->size() - at_) return 0;
+    const std::size_t count = std::min(into.size(), contents_->size() - at_ - offset);
+    std::memcpy(into.data(), contents_->data() + at_ + offset, count);
+    return count;
+  }
   void write(std::span<const std::uint8_t> records) override {
     contents_->append(reinterpret_cast<const char*>(records.data()), records.size());
   }

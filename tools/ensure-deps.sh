@@ -51,6 +51,8 @@ if [ "$want_test" = 1 ]; then
   # The Markdown of to-md is read back by both kinds of reader.
   need pandoc has pandoc
   need cmark has cmark
+  # The sources localedef makes the tests' Latin-1 locale from.
+  need locales test -f /usr/share/i18n/charmaps/ISO-8859-1.gz
 fi
 if [ "$want_test" = 1 ] || [ "$want_package" = 1 ]; then
   # CPack finds the program's library dependencies with these two.

@@ -29,9 +29,22 @@ constexpr std::uint8_t SEQUENCE_MARK = 0x1D;
 // of the 128 bytes.
 bool isDocumentHeader(std::span<const std::uint8_t> bytes);
 
+// Whether `bytes`, though no header, keep two of its three framings: the
+// opening 1Dh, the length after it, and the length again with the closing
+// 1Dh as the last three of the 128 bytes. That is what one damaged byte
+// leaves of a header, or a header cut short.
+bool isDamagedHeader(std::span<const std::uint8_t> bytes);
+
+// How a document begins: which release it is read as, and whether it
+// begins with a header that is not whole (and so is read as release 4).
+struct DocumentBeginning {
+  DocumentFormat format = DocumentFormat::WordStar4;
+  bool damagedHeader = false;
+};
+
 // Decides, from the first record of the input channel, how the document is
 // read; a WordStar 5 to 7 header is taken, anything else is left as it is.
 // Raises as atEndOfFile does.
-DocumentFormat takeDocumentHeader(ChannelTable& channels, int number);
+DocumentBeginning takeDocumentHeader(ChannelTable& channels, int number);
 
 }  // namespace swapdoc

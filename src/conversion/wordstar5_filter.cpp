@@ -6,10 +6,18 @@
 // (1Bh, a code, 1Ch). The high bit no longer marks the last letter of a
 // word: bytes 128 to 255 are the PC characters of the DOS text, but for the
 // soft return (141) and the soft space (160).
+//
+// A sequence that is not whole is no sequence: its 1Dh goes, and what is
+// left of it, as far as it can be told, is read as plain text: its printing
+// bytes kept, a CR or soft return with its LF a line end, and every other
+// byte dropped, so that no end mark, enhancement or structure of it reaches
+// the text after it.
 
 #include <algorithm>
+#include <array>
 
 #include "conversion/kept_bytes.h"
+#include "conversion/sequence_frame.h"
 #include "conversion/wordstar_to_dos.h"
 #include "services/errors/run_error.h"
 #include "services/files/channel_io.h"
@@ -45,19 +53,13 @@ WordStarToDos::Step WordStarToDos::filterWordStar5Step() {
       const Scanned skipped = atLine(2125, [&] {
         return scanData(context_.channels, INPUT_CHANNEL, NO_STOP, reading.unskipped);
       });
-      reading.unskipped = static_cast<std::uint16_t>(reading.unskipped - skipped.bytes.size());
+      reading.unskipped -= static_cast<std::uint32_t>(skipped.bytes.size());
       if (reading.unskipped == 0) reading.within = Within::Text;
       if (!skipped.bytes.empty()) atLine(2125, [&] { holdByte(skipped.bytes.back()); });
       return Step::Going;
     }
-    case Within::LengthLow:
-      reading.lengthLow = takeStructureByte();
-      reading.within = Within::LengthHigh;
-      return Step::Going;
-    case Within::LengthHigh:
-      reading.unskipped =
-          static_cast<std::uint16_t>(reading.lengthLow | (takeStructureByte() << 8));
-      reading.within = reading.unskipped == 0 ? Within::Text : Within::Sequence;
+    case Within::Damaged:
+      readDamagedBytes();
       return Step::Going;
     case Within::LeadIn:
       reading.code = takeStructureByte();
@@ -133,12 +135,80 @@ std::optional<WordStarToDos::Step> WordStarToDos::takeWordStar5Control(std::uint
       reading_.within = Within::LeadIn;
       return std::nullopt;
     case SEQUENCE_MARK:
-      reading_.within = Within::LengthLow;
+      takeSequence();
       return std::nullopt;
     default:
       if (state_.options.replaceEnhancements) replaceEnhancement(byte);
       return std::nullopt;
   }
+}
+
+// A 1Dh just taken opens a sequence when the one it begins is whole.
+void WordStarToDos::takeSequence() {
+  ChannelTable& channels = context_.channels;
+  const SequenceFrame frame =
+      atLine(2125, [&] { return examineSequence(channels, INPUT_CHANNEL); });
+  if (frame.kind == SequenceFrame::Kind::Whole) {
+    reading_.within = Within::Sequence;
+    reading_.unskipped = frame.bytes;
+    return;
+  }
+  const std::uint64_t at = atLine(2125, [&] { return dataTaken(channels, INPUT_CHANNEL); });
+  noteDamage(at - 1);
+  if (frame.kind == SequenceFrame::Kind::Damaged) {
+    reading_.within = Within::Damaged;
+    reading_.until = at + frame.bytes;
+  }
+}
+
+void WordStarToDos::noteDamage(std::uint64_t at) {
+  if (damaged_.count++ == 0) damaged_.first = at;
+}
+
+// What is left of a sequence that is not whole, as plain text: its bytes
+// that print, at once where they provably fit, and its line ends; every
+// other byte goes. A printing one the store may refuse is kept by the
+// statement that says so.
+void WordStarToDos::readDamagedBytes() {
+  static constexpr StopBytes UNPRINTED = StopBytes::of(0xFF, BLANK, {SOFT_CR});
+  static constexpr StopBytes NO_STOP{};
+  ChannelTable& channels = context_.channels;
+  const std::uint64_t at = atLine(2125, [&] { return dataTaken(channels, INPUT_CHANNEL); });
+  if (at >= reading_.until) {
+    reading_.within = Within::Text;
+    return;
+  }
+  TextValue& currentLine = state_.variables.currentLine();
+  const std::size_t room = std::min<std::uint64_t>(currentLine.growthRoom(), reading_.until - at);
+  if (room > 0) {
+    const Scanned run =
+        atLine(2125, [&] { return scanData(channels, INPUT_CHANNEL, UNPRINTED, room); });
+    if (!run.bytes.empty()) {
+      currentLine.appendEach(
+          std::string_view(reinterpret_cast<const char*>(run.bytes.data()), run.bytes.size()),
+          asKept);
+      atLine(2125, [&] { holdByte(run.bytes.back()); });
+      return;
+    }
+  }
+  const Scanned one = atLine(2125, [&] { return scanData(channels, INPUT_CHANNEL, NO_STOP, 1); });
+  if (one.bytes.empty()) return;
+  const std::uint8_t byte = one.bytes.front();
+  atLine(2125, [&] { holdByte(byte); });
+  if (byte == CR || byte == SOFT_CR) {
+    if (lineFeedNext()) endLine();
+  } else if (!UNPRINTED.contains(byte)) {
+    appendWordStar5Byte(byte);
+  }
+}
+
+// Whether an LF comes next: a CR among a sequence's settings, with none
+// after it, is no line end.
+bool WordStarToDos::lineFeedNext() {
+  std::array<std::uint8_t, 1> next{};
+  const std::size_t got =
+      atLine(2125, [&] { return peekData(context_.channels, INPUT_CHANNEL, 0, next); });
+  return got == 1 && (next[0] & LOW_BITS) == LF;
 }
 
 // A lead-in with no trailer after its code frames nothing: it goes, and its

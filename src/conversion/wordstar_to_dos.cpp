@@ -91,9 +91,13 @@ void WordStarToDos::filter() {
   TextValue& currentLine = state_.variables.currentLine();
   ChannelTable& channels = context_.channels;
   atLine(2120, [&] { currentLine.clear(); });
-  format_ = atLine(2125, [&] { return takeDocumentHeader(channels, INPUT_CHANNEL); });
+  const DocumentBeginning beginning =
+      atLine(2125, [&] { return takeDocumentHeader(channels, INPUT_CHANNEL); });
+  format_ = beginning.format;
   finisher_.readLinesOf(format_);
   reading_ = {};
+  damaged_ = {};
+  if (beginning.damagedHeader) noteDamage(0);
   for (;;) {
     if (atLine(2125, [&] { return atTextEnd(); })) {
       endText();
@@ -108,10 +112,12 @@ void WordStarToDos::filter() {
 }
 
 // Inside a structure of a WordStar 5 to 7 document an end mark is one of its
-// bytes: only the end of the data ends the text there.
+// bytes: only the end of the data ends the text there. A lead-in's code
+// with no byte after it is still a byte of the text.
 bool WordStarToDos::atTextEnd() {
-  if (format_ == DocumentFormat::WordStar5 && reading_.within != WordStar5Reading::Within::Text) {
-    return atEndOfData(context_.channels, INPUT_CHANNEL);
+  using Within = WordStar5Reading::Within;
+  if (format_ == DocumentFormat::WordStar5 && reading_.within != Within::Text) {
+    return reading_.within != Within::Code && atEndOfData(context_.channels, INPUT_CHANNEL);
   }
   return atEndOfFile(context_.channels, INPUT_CHANNEL);
 }

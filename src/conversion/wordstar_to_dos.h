@@ -14,11 +14,19 @@ namespace swapdoc {
 // Where the reading of a WordStar 5 to 7 document stands between two bytes,
 // which may lie in two records.
 struct WordStar5Reading {
-  enum class Within : std::uint8_t { Text, LeadIn, Code, LengthLow, LengthHigh, Sequence };
+  enum class Within : std::uint8_t { Text, LeadIn, Code, Sequence, Damaged };
   Within within = Within::Text;
   std::uint8_t code = 0;        // the byte after a lead-in
-  std::uint8_t lengthLow = 0;   // the first length byte of a sequence
-  std::uint16_t unskipped = 0;  // the sequence's bytes still to skip
+  std::uint32_t unskipped = 0;  // the bytes of a sequence still to skip
+  std::uint64_t until = 0;      // where what is left of a damaged one ends in the file
+};
+
+// The symmetrical sequences of a document that were not whole, and were read
+// on as text: how many, and where the first began in the file (counted from
+// 0). A header that is not whole counts as one at 0.
+struct DamagedSequences {
+  std::uint64_t count = 0;
+  std::uint64_t first = 0;
 };
 
 // Menu choice 2: a WordStar document becomes DOS text, one line per document
@@ -38,6 +46,8 @@ class WordStarToDos {
   // The conversion proper, channels 1 and 2 open and the options set: from
   // "Conversion in progress..." until the input is exhausted.
   void convertOpenFiles();
+  // What the last conversion found damaged; nothing on the screen says so.
+  const DamagedSequences& damagedSequences() const { return damaged_; }
 
  private:
   // What one step of the filter came to: the text goes on, or it has ended
@@ -63,6 +73,10 @@ class WordStarToDos {
   Step filterWordStar5Step();
   Step filterWordStar5Text();
   std::uint8_t takeStructureByte();
+  void takeSequence();
+  void noteDamage(std::uint64_t at);
+  void readDamagedBytes();
+  bool lineFeedNext();
   std::optional<Step> takeWordStar5Control(std::uint8_t byte);
   std::optional<Step> takeUnframedCode(std::uint8_t code);
   void appendExtendedCharacter(std::uint8_t code);
@@ -73,6 +87,7 @@ class WordStarToDos {
   LineFinisher finisher_;
   DocumentFormat format_ = DocumentFormat::WordStar4;
   WordStar5Reading reading_;
+  DamagedSequences damaged_;
   // A line at hand without its high bits (finishLinesAtHand).
   std::string plainLine_;
 };

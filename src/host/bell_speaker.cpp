@@ -3,7 +3,7 @@
 namespace swapdoc::host {
 
 void BellSpeaker::startTone(int /*frequencyHz*/, Microseconds /*duration*/) {
-  if (terminal_ != nullptr) terminal_->write("\a");
+  if (terminal_ != nullptr) terminal_->writeLater("\a");
 }
 
 }  // namespace swapdoc::host

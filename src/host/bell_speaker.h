@@ -6,7 +6,8 @@
 namespace swapdoc::host {
 
 // This host has no speaker with a settable tone: every tone starts with the
-// terminal's bell, and its length is kept by the tone generator's timing.
+// terminal's bell, and its length is kept by the tone generator's timing. The
+// bell goes out with the frame before it, before the program next waits.
 class BellSpeaker : public Speaker {
  public:
   // No terminal, no bell.

@@ -1,12 +1,17 @@
 #include "host/disk_calls.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <limits>
 
 namespace swapdoc::host {
+
+int DiskCalls::lock(int fd) {
+  return ::flock(fd, LOCK_EX | LOCK_NB);
+}
 
 namespace {
 

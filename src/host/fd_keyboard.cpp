@@ -72,6 +72,7 @@ Key FdKeyboard::waitForKey() {
 }
 
 bool FdKeyboard::readMore(Wait wait) {
+  events_.aboutToWait();
   pollfd watched[2] = {{fd_, POLLIN, 0}, {signals::wakeFd(), POLLIN, 0}};
   const int timeout = wait == Wait::Briefly ? static_cast<int>(ESCAPE_WAIT.count()) : -1;
   const int ready = ::poll(watched, 2, timeout);

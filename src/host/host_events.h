@@ -16,6 +16,8 @@ class HostEvents {
     virtual void resumed() = 0;
     virtual void resized() = 0;
     virtual void busy() = 0;
+    // The program is about to wait: what it wrote must be shown first.
+    virtual void waiting() = 0;
   };
 
   void setListener(Listener* listener) { listener_ = listener; }
@@ -23,6 +25,10 @@ class HostEvents {
   void stopTaking() { ending_ = true; }
 
   void poll();
+  // Before a key wait or a timed wait.
+  void aboutToWait() {
+    if (listener_ != nullptr) listener_->waiting();
+  }
 
  private:
   void act();

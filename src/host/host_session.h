@@ -45,6 +45,7 @@ class HostSession : private HostEvents::Listener {
   void resumed() override;
   void resized() override;
   void busy() override;
+  void waiting() override { terminal_.flush(); }
   TerminalSize terminalSize() const;
 
   int screenWidth_;

@@ -171,6 +171,13 @@ std::unique_ptr<HostFile> LinuxDisk::create(const FileSpec& name,
     ::close(fd);
     raiseError(same ? errors::FILE_ALREADY_OPEN : errors::TOO_MANY_FILES);
   }
+  // One writer at a time: a file that another run is writing is refused
+  // before anything of it is cut. A file system that cannot lock is written
+  // unlocked, as it always was.
+  if (calls_.lock(fd) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    raiseError(errors::FILE_ALREADY_OPEN);
+  }
   if (replacing && ::ftruncate(fd, 0) != 0) {
     const int error = errno;
     ::close(fd);

@@ -58,7 +58,7 @@ std::size_t LinuxFile::read(std::span<std::uint8_t> into) {
   std::size_t delivered = 0;
   while (delivered < into.size()) {
     if (start_ == end_) {
-      if (endOfData_) break;
+      if (endOfData_ && ahead_.empty()) break;
       refill();
       continue;
     }
@@ -70,10 +70,51 @@ std::size_t LinuxFile::read(std::span<std::uint8_t> into) {
   return delivered;
 }
 
+std::size_t LinuxFile::peek(std::size_t offset, std::span<std::uint8_t> into) {
+  if (use_ != Use::Reading || into.empty()) return 0;
+  const std::size_t held = end_ - start_;
+  if (offset + into.size() > held + ahead_.size()) holdAhead(offset + into.size() - held);
+  std::size_t copied = 0;
+  if (offset < held) {
+    copied = std::min(into.size(), held - offset);
+    std::memcpy(into.data(), buffer_.data() + start_ + offset, copied);
+  }
+  const std::size_t from = offset + copied - held;
+  if (copied < into.size() && from < ahead_.size()) {
+    const std::size_t count = std::min(into.size() - copied, ahead_.size() - from);
+    std::memcpy(into.data() + copied, ahead_.data() + from, count);
+    copied += count;
+  }
+  return copied;
+}
+
+void LinuxFile::holdAhead(std::size_t count) {
+  // A few pages at a time, so that a look that goes on step by step costs
+  // few reads.
+  constexpr std::size_t STEP = 1 << 12;
+  while (ahead_.size() < count && !endOfData_) {
+    const std::size_t had = ahead_.size();
+    ahead_.resize((count + STEP - 1) / STEP * STEP);
+    const ssize_t got = ::read(fd_, ahead_.data() + had, ahead_.size() - had);
+    const int error = errno;
+    ahead_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    if (got == 0) endOfData_ = true;
+    // A fault is left for the read that needs these bytes.
+    if (got < 0 && error != EINTR) return;
+  }
+}
+
 void LinuxFile::refill() {
   if (events_ != nullptr) events_->poll();
   start_ = 0;
   end_ = 0;
+  if (!ahead_.empty()) {
+    const std::size_t count = std::min(ahead_.size(), buffer_.size());
+    std::memcpy(buffer_.data(), ahead_.data(), count);
+    ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(count));
+    end_ = count;
+    return;
+  }
   for (;;) {
     const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
     if (got > 0) {

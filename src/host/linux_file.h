@@ -39,12 +39,19 @@ class LinuxFile : public HostFile {
     return std::span(buffer_).subspan(start_, end_ - start_);
   }
   void skipReadAhead(std::size_t count) override { start_ += count; }
+  // Past the buffer, the bytes looked at are read once into a store of
+  // their own and delivered from there: a pipe cannot be read twice. So a
+  // look ahead costs at most its own length in memory.
+  std::size_t peek(std::size_t offset, std::span<std::uint8_t> into) override;
   void write(std::span<const std::uint8_t> records) override;
   void close() override;
   FileIdentity identity() const override { return identity_; }
 
  private:
   void refill();
+  // Reads on past the buffer until `count` bytes wait there, as far as the
+  // data goes and can be read.
+  void holdAhead(std::size_t count);
   void flush();
   // Room for the records from the file's end on, a buffer's worth at most
   // and none past the size limit; false when the disk gave none.
@@ -60,8 +67,9 @@ class LinuxFile : public HostFile {
   HostEvents* events_;
   DiskCalls& calls_;
   std::vector<std::uint8_t> buffer_;
-  std::size_t start_ = 0;  // reading: the next byte to deliver
-  std::size_t end_ = 0;    // reading: bytes in the buffer; writing: bytes waiting
+  std::size_t start_ = 0;            // reading: the next byte to deliver
+  std::size_t end_ = 0;              // reading: bytes in the buffer; writing: bytes waiting
+  std::vector<std::uint8_t> ahead_;  // reading: bytes read for a look ahead, after the buffer's
   bool endOfData_ = false;
   std::uint64_t sizeLimit_;    // the host's file-size limit, read at the open
   std::uint64_t written_ = 0;  // bytes that have reached the file

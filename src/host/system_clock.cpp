@@ -12,6 +12,7 @@ Microseconds SystemClock::now() {
 
 void SystemClock::sleepUntil(Microseconds moment) {
   constexpr Microseconds SLICE{10000};
+  events_.aboutToWait();
   for (Microseconds left = moment - now(); left.count() > 0; left = moment - now()) {
     std::this_thread::sleep_for(std::min(left, SLICE));
     events_.poll();

@@ -71,8 +71,20 @@ void Terminal::restoreMode() {
 }
 
 void Terminal::write(std::string_view bytes) {
-  if (gone_) return;
-  if (writeAll(outputFd_, bytes.data(), bytes.size()).written < bytes.size()) gone_ = true;
+  if (!waiting_.empty()) {
+    waiting_ += bytes;
+    bytes = waiting_;
+  }
+  if (!gone_ && writeAll(outputFd_, bytes.data(), bytes.size()).written < bytes.size()) {
+    gone_ = true;
+  }
+  waiting_.clear();
+}
+
+void Terminal::writeLater(std::string_view bytes) {
+  constexpr std::size_t MOST_WAITING = 1 << 16;
+  waiting_ += bytes;
+  if (waiting_.size() >= MOST_WAITING) flush();
 }
 
 }  // namespace swapdoc::host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <termios.h>
@@ -36,9 +37,14 @@ class Terminal {
   void enterRawMode(bool interruptAsKey = false);
   void restoreMode();
 
-  // All of `bytes`, however the writes are cut short; a terminal that has
-  // gone away takes nothing more.
+  // All of `bytes`, after any that were left to wait, however the writes are
+  // cut short; a terminal that has gone away takes nothing more.
   void write(std::string_view bytes);
+  // Bytes that may wait for the next write, flush or a buffer's worth, so
+  // that what a run of keys at hand shows goes out in few writes. Whoever
+  // is about to wait flushes first.
+  void writeLater(std::string_view bytes);
+  void flush() { write({}); }
 
   int inputFd() const { return inputFd_; }
   int outputFd() const { return outputFd_; }
@@ -55,6 +61,7 @@ class Terminal {
   bool screenOnInput_;
   bool raw_ = false;
   bool gone_ = false;
+  std::string waiting_;
 };
 
 }  // namespace swapdoc::host

@@ -51,14 +51,22 @@ void TerminalDisplay::start() {
   lastFrame_ = std::chrono::steady_clock::now();
 }
 
+// The frame goes out before the program next waits: at once for a typist,
+// and in few writes for keys already at hand.
 void TerminalDisplay::refresh() {
   events_.poll();
-  paint();
+  render();
+  terminal_.writeLater(out_);
+  out_.clear();
 }
 
 void TerminalDisplay::paint() {
-  if (screen_ != nullptr && !tooSmall_) renderer_.render(*screen_, out_);
+  render();
   write();
+}
+
+void TerminalDisplay::render() {
+  if (screen_ != nullptr && !tooSmall_) renderer_.render(*screen_, out_);
   lastFrame_ = std::chrono::steady_clock::now();
 }
 
@@ -83,7 +91,8 @@ void TerminalDisplay::repaintAll(TerminalSize size) {
   }
   out_ += setupSequence();
   renderer_.invalidate();
-  refresh();
+  events_.poll();
+  paint();
 }
 
 // One line in the corner of the window, as much of it as fits.

@@ -31,6 +31,7 @@ class TerminalDisplay : public Display {
   // The terminal taken over: what it showed moves up out of the way, and the
   // modes the renderer relies on are set.
   void start();
+  // The frame, sent before the program next waits.
   void refresh() override;
   void busy() override;
   // A frame when the last one is FRAME_INTERVAL old, whatever changed.
@@ -50,6 +51,7 @@ class TerminalDisplay : public Display {
   std::string setupSequence() const;
   void showTooSmall(int columns);
   void paint();
+  void render();
   void write();
 
   Terminal& terminal_;

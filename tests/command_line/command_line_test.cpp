@@ -184,7 +184,7 @@ TEST_F(CommandLines, HelpAndVersionOnStandardOutput) {
   EXPECT_EQ(run({"to-dos", "-h"}).output, help.output);
   const CommandLineRun version = run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(std::regex_match(version.output, std::regex("swapdoc 1\\.[0-9]+\\.[0-9]+\n")))
+  EXPECT_TRUE(std::regex_search(version.output, std::regex("^swapdoc 1\\.[0-9]+\\.[0-9]+\n")))
       << version.output;
 }
 

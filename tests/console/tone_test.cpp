@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "services/console/break_stop.h"
 #include "support/console_harness.h"
 
@@ -58,6 +61,31 @@ TEST(RefusalSound, TwoShortTonesHighThenLow) {
   EXPECT_EQ(tones[1].startedAt - tones[0].startedAt, 220ms) << "waits for the beep";
   EXPECT_EQ(tones[2].frequency, 500);
   EXPECT_EQ(tones[2].startedAt - tones[1].startedAt, 55ms);
+}
+
+// Keys from a script are typed by no one: every tone still starts, in the
+// same order and as long as ever, but none waits for the one before, and a
+// pending break still stops the beep before its tone.
+TEST(Tones, WithKeysFromAScriptNoneWaits) {
+  ConsoleHarness h;
+  h.keys.setFromScript();
+  const Microseconds before = h.clock.now();
+  h.console.beep();
+  h.console.refusalSound();
+  h.console.refusalSound();
+  h.console.beep();
+  EXPECT_TRUE(h.clock.sleeps().empty());
+  EXPECT_EQ(h.clock.now(), before);
+  std::vector<std::pair<int, Microseconds>> sounded;
+  for (const auto& tone : h.speaker.tones()) sounded.emplace_back(tone.frequency, tone.duration);
+  const std::vector<std::pair<int, Microseconds>> expected{
+      {800, 220ms}, {1000, 55ms}, {500, 55ms}, {1000, 55ms}, {500, 55ms}, {800, 220ms}};
+  EXPECT_EQ(sounded, expected);
+  EXPECT_GE(h.display.refreshes(), 4) << "the screen is shown before every sound";
+
+  h.keys.setBreakFlag();
+  EXPECT_THROW(h.console.beep(), BreakStop);
+  EXPECT_EQ(h.speaker.tones().size(), expected.size());
 }
 
 TEST(EndProgram, StopsASoundingTone) {

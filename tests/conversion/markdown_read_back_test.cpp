@@ -523,5 +523,85 @@ TEST_F(MarkdownReadBack, RandomDocuments) {
   }
 }
 
+// ---- WordStar 5 to 7: random documents of text, font tags, extended
+// characters and sequences broken in every way, whose words pandoc reads
+// as to-dos gives them, and whose damage both commands report alike.
+
+std::string randomSequence(std::mt19937& random) {
+  const auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+  std::string contents(1 + pick(12), 'f');
+  contents[0] = '\x01';  // a font tag
+  for (char& c : contents) c = pick(3) == 0 ? static_cast<char>(random()) : c;
+  const std::size_t length = contents.size() + 3;
+  std::string lengthBytes{static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
+  std::string sequence = "\x1d" + lengthBytes + contents + lengthBytes + "\x1d";
+  switch (pick(5)) {
+    case 0:  // one byte of it damaged
+      sequence[pick(sequence.size())] ^= static_cast<char>(1 + pick(255));
+      break;
+    case 1:  // cut short
+      sequence.resize(pick(sequence.size()));
+      break;
+    default:
+      break;
+  }
+  return sequence;
+}
+
+std::string randomWordStar5(std::mt19937& random) {
+  const auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+  std::string document(128, '\0');
+  document[0] = '\x1d';
+  document[1] = '\x7d';
+  document[125] = '\x7d';
+  document[127] = '\x1d';
+  const int pieces = 1 + static_cast<int>(pick(30));
+  for (int piece = 0; piece < pieces; ++piece) {
+    switch (pick(6)) {
+      case 0:
+        document += randomSequence(random);
+        break;
+      case 1:
+        document += "\x1b\x82\x1c";
+        break;
+      case 2:
+        document += pick(2) == 0 ? "\r\n" : " \x8d\n";
+        break;
+      default:
+        document += WORDS[pick(WORDS.size())];
+        document += " caf\x82 ";
+        break;
+    }
+  }
+  return document;
+}
+
+// The warning the command gives for the document, if any.
+std::string warningOf(const std::string& command, const std::string& document) {
+  testing::TemporaryDirectory directory;
+  directory.write("in.ws", document);
+  const std::string line = testing::shellQuoted(swapdocBinary()) + " " + command + " -q -o - " +
+                           testing::shellQuoted(directory.file("in.ws").string()) +
+                           " > /dev/null 2> " +
+                           testing::shellQuoted(directory.file("err").string());
+  EXPECT_EQ(testing::runShell(line), 0) << command;
+  const std::string warning = directory.read("err");
+  const std::size_t name = warning.find("in.ws: ");
+  return name == std::string::npos ? warning : warning.substr(name);
+}
+
+TEST_F(MarkdownReadBack, WordStar5DocumentsAndTheirDamage) {
+  std::mt19937 random(257);
+  for (int round = 0; round < 120 && !HasFailure(); ++round) {
+    const std::string document = randomWordStar5(random);
+    const std::string context = "document " + std::to_string(round) + ": " + escaped(document);
+    const std::string markdown = testing::markdownOf(document);
+    const ReadDocument pandoc = testing::readWithPandoc(markdown);
+    EXPECT_TRUE(pandoc.faults.empty()) << context << "\n" << markdown;
+    expectSameWords(dosWords(document), wordsOf(pandoc.blocks), context + "\n" + markdown);
+    EXPECT_EQ(warningOf("to-md", document), warningOf("to-dos", document)) << context;
+  }
+}
+
 }  // namespace
 }  // namespace swapdoc

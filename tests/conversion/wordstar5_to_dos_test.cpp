@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "wordstar_conversion.h"
@@ -110,22 +111,28 @@ TEST(WordStar5ToDos, HeaderSequencesAndExtendedCharacters) {
   expectConversions(cases);
 }
 
-// A sequence or an extended character the end of the file cuts off ends
-// the text there; what came before it stays.
-TEST(WordStar5ToDos, ADamagedFileEndsWhereItsLastStructureIsCut) {
+// A sequence or an extended character that the end of the file cuts off
+// is no structure: its bytes are text, and what came before it stays.
+TEST(WordStar5ToDos, AStructureCutOffByTheEndOfTheFileIsText) {
   // Text up to the last byte of a record, so that the file ends there.
   const std::string filler(122, 'x');
   const Conversion cases[] = {
-      {"a sequence",
+      {"a sequence longer than the rest of the file",
        document("one\r\ntwo\r\nthr\x1d\x00\x40\x03"
                 "abc"s),
-       RETAIN_STRIP, "one" + CRLF + "two" + CRLF + "thr" + CRLF},
+       RETAIN_STRIP, "one" + CRLF + "two" + CRLF + "thr@abc" + CRLF},
       {"a sequence cut after its 1Dh", document("one\r\n" + filler + "\x1d"), RETAIN_STRIP,
        "one" + CRLF + filler + CRLF},
       {"a sequence running over the end marks after it",
-       document("one\r\n\x1d\xff\x00\x03"s + std::string(200, '\x1a')), RETAIN_STRIP, "one" + CRLF},
-      {"an extended character", document("one\r\n" + filler.substr(1) + "\x1b\x82"), RETAIN_STRIP,
-       "one" + CRLF + filler.substr(1) + CRLF},
+       document("one\r\n\x1d\xff\x00\x03"s + std::string(200, '\x1a')), RETAIN_STRIP,
+       "one" + CRLF + "\xff" + CRLF},
+      {"a lead-in cut off after its code, the file ending with the record",
+       document("one\r\n" + filler.substr(1) + "\x1b\x82"), RETAIN_STRIP,
+       "one" + CRLF + filler.substr(1) + "\x82" + CRLF},
+      {"the same inside the record", document("one\r\nab\x1b\x82"), RETAIN_STRIP,
+       "one" + CRLF + "ab\x82" + CRLF},
+      {"a lead-in that is the last byte", document("one\r\n" + filler + "\x1b"), RETAIN_STRIP,
+       "one" + CRLF + filler + CRLF},
       {"a header cut off", std::string("\x1d\x7d\x00HPLJ", 7), RETAIN_STRIP, "}HPLJ" + CRLF},
   };
   expectConversions(cases);
@@ -144,14 +151,104 @@ TEST(WordStar5ToDos, AWordStar4DocumentBeginningWith1DhIsReadAsBefore) {
       14);
   framed.resize(125, '\0');
   framed += std::string("\x7d\x00\x1c", 3);
+  // A header with no end mark in it, so that the text after it is read.
+  std::string plain = sequence(0, "HPLJ2-25" + std::string(113, '\0'));
+  std::string highBytes = plain;
+  highBytes[2] = highBytes[126] = '\x01';
+  std::string firstHighByte = plain;
+  firstHighByte[2] = '\x01';
   const Conversion cases[] = {
       {"1Dh and text", "\x1dWor\xe4Sta\xf2\r\n\x1a", RETAIN_STRIP, "WordStar" + CRLF},
+      {"a header whose high length bytes are 1", highBytes + "text\r\n", RETAIN_STRIP,
+       "}HPLJ2-25}text" + CRLF},
+      {"a header whose first high length byte is 1", firstHighByte + "text\r\n", RETAIN_STRIP,
+       "}HPLJ2-25}text" + CRLF},
+      {"a header cut short, then text", plain.substr(0, 60) + "text\r\n", RETAIN_STRIP,
+       "}HPLJ2-25text" + CRLF},
       {"a header without its last 1Dh: its end mark ends the text", almost + "text\r\n",
        RETAIN_STRIP, "}HPLJ2-25" + CRLF},
       {"a header of another length", otherLength + "text\r\n", RETAIN_STRIP, "|HPLJ2-25" + CRLF},
       {"a header one byte short", header().substr(0, 127), RETAIN_STRIP, "}HPLJ2-25" + CRLF},
       {"a first record framed like a header but for its last byte", framed + "mor\xe5\r\n",
        RETAIN_STRIP, "}Dear Sir," + CRLF + "}more" + CRLF},
+  };
+  expectConversions(cases);
+}
+
+// A footnote whose text holds a line end and an end mark, and whose length
+// byte is a CR with no LF after it, as a sequence of 16 bytes: 1Dh, the
+// length 13 (0Dh 00h), the type, two bytes, "Note", CR LF, Ctrl+Z, the
+// length again and 1Dh.
+const std::string NOTE = sequence(3, "\x01\x00Note\r\n\x1a"s);
+
+// NOTE with `bytes` in place of its own from `at` on, `count` of them.
+std::string damagedNote(std::size_t at, std::size_t count, const std::string& bytes) {
+  std::string note = NOTE;
+  return note.replace(at, count, bytes);
+}
+
+// A sequence that is not whole is no sequence: its 1Dh goes and what is
+// left of it comes through as plain text, up to where it closes: its
+// printing bytes, and a CR with its LF as a line end, but no end mark, no
+// enhancement and no CR among its settings; the text after it is read as
+// usual.
+TEST(WordStar5ToDos, ASequenceCountsOnlyWhenItIsWhole) {
+  ASSERT_EQ(NOTE.size(), 16u);
+  const std::string after = " goes on\r\nnext\r\n";
+  const std::string kept = "TextNote" + CRLF + " goes on" + CRLF + "next" + CRLF;
+  const std::string toEnd(120, 'a');
+  const Conversion cases[] = {
+      {"whole", document("Text" + NOTE + after), RETAIN_STRIP,
+       "Text goes on" + CRLF + "next" + CRLF},
+      {"a length longer than the truth", document("Text" + damagedNote(1, 1, "\x0f") + after),
+       RETAIN_STRIP, kept},
+      {"a length shorter than the truth", document("Text" + damagedNote(1, 1, "\x0b") + after),
+       RETAIN_STRIP, kept},
+      {"a length past the end of the file", document("Text" + damagedNote(2, 1, "\x10") + after),
+       RETAIN_STRIP, kept},
+      {"a wrong trailer", document("Text" + damagedNote(13, 1, "\x0c") + after), RETAIN_STRIP,
+       kept},
+      {"a wrong high byte in the trailer", document("Text" + damagedNote(14, 1, "\x01") + after),
+       RETAIN_STRIP, kept},
+      {"a missing closing 1Dh", document("Text" + damagedNote(15, 1, "") + after), RETAIN_STRIP,
+       kept},
+      {"another byte for the closing 1Dh", document("Text" + damagedNote(15, 1, "\x1c") + after),
+       RETAIN_STRIP, kept},
+      {"marks and dot lines as usual after it",
+       document("Text" + damagedNote(1, 1, "\x0f") + " \x02on\x02\r\n.pa\r\nnext\r\n"),
+       STRIP_REPLACE, "TextNote" + CRLF + " <<<on>>>" + CRLF + "next" + CRLF},
+      {"a whole sequence right after a damaged one",
+       document("Text" + damagedNote(13, 1, "\x0c") + sequence(1, "\x02Courier") + after),
+       RETAIN_STRIP, kept},
+      {"a damaged one over the end of a record",
+       document(toEnd + "Text" + damagedNote(1, 1, "\x0f") + after), RETAIN_STRIP, toEnd + kept},
+      {"a 1Dh that frames nothing",
+       document("ab\x1d"
+                "cd\r\n"),
+       RETAIN_STRIP, "abcd" + CRLF},
+      {"the same as the last byte", document("ab\r\n\x1d"), RETAIN_STRIP, "ab" + CRLF},
+      {"one whose length reaches the opening of a whole sequence",
+       document("ab\x1d\x05\x00"
+                "cdef"s +
+                sequence(3, "\x1anote") + " more\r\n"),
+       RETAIN_STRIP, "abcdef more" + CRLF},
+  };
+  expectConversions(cases);
+}
+
+// A lead-in without its trailer gives up its code to the text as any byte
+// there: a soft hyphen stays for the line's end, a code below it goes.
+TEST(WordStar5ToDos, ALeadInWithoutItsTrailerLeavesItsCodeToTheText) {
+  const Conversion cases[] = {
+      {"a soft hyphen", document("hy\x1b\x1fphen\x1b\x1f\r\n"), RETAIN_STRIP, "hyphen-" + CRLF},
+      {"the code below it",
+       document("a\x1b\x1e"
+                "b\r\n"),
+       RETAIN_REPLACE, "ab" + CRLF},
+      {"cut off by a line end", document("a\x1b\r\nb\x1b\x8d\nc\r\n"), RETAIN_STRIP,
+       "a" + CRLF + "b" + CRLF + "c" + CRLF},
+      {"its code cut off by one", document("a\x1b\x82\r\nb\r\n"), RETAIN_STRIP,
+       "a\x82" + CRLF + "b" + CRLF},
   };
   expectConversions(cases);
 }
@@ -200,6 +297,44 @@ TEST(WordStar5ToDos, StructuresAcrossRecords) {
        RETAIN_REPLACE, "before after" + CRLF},
   };
   expectConversions(cases);
+}
+
+// Sequences up to the longest there can be, over the end of what the host
+// reads ahead at a time: whole, and with a damaged length.
+TEST(WordStar5ToDos, LongSequencesBeyondTheReadAhead) {
+  std::string filler;
+  for (int i = 0; i < 300; ++i) filler += std::string(99, 'x') + "\r\n";
+  std::string lines;
+  for (int i = 0; i < 562; ++i) lines += std::string(100, 'n') + "\r\n";
+  lines += "sixteen bytes...\r\n";
+  // Its length is E004h, and so its length bytes 04h and the PC character E0h.
+  const std::string note = sequence(3, "\x01\x00"s + lines);
+  ASSERT_EQ(note.substr(1, 2), "\x04\xe0");
+  std::string damaged = note;
+  damaged[1] = '\x05';
+  std::string longest = sequence(7, std::string(65531, '\x1a'));
+  ASSERT_EQ(longest.substr(1, 2), "\xff\xff");
+  const Conversion cases[] = {
+      {"a long note", document(filler + "Text" + note + " after\r\n"), RETAIN_STRIP,
+       filler + "Text after" + CRLF},
+      {"the longest sequence", document(filler + "Text" + longest + " after\r\n"), RETAIN_STRIP,
+       filler + "Text after" + CRLF},
+      {"a long note with a damaged length", document(filler + "Text" + damaged + " after\r\n"),
+       RETAIN_STRIP, filler + "Text\xe0" + lines + "\xe0 after" + CRLF},
+  };
+  expectConversions(cases);
+}
+
+// Looking past a 1Dh reads no record: a fault in the record it would look
+// into is raised by the statement that reads it, here the LF after a CR.
+TEST(WordStar5ToDos, AReadFaultAheadOfASequenceIsRaisedWhereItIsRead) {
+  ProgramHarness h;
+  h.drive.write("IN.WS", document("ab\x1d" + std::string(124, 'x') + "\r\nmore\r\n"));
+  h.faults.failReadAt(2, errors::DISK_MEDIA_ERROR);
+  EXPECT_EQ(conversionStatus(h, h.drive.read("IN.WS"), RETAIN_STRIP), 1);
+  const std::vector<std::string>& rows = h.fullTranscript().rows();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "Disk Media Error in line 2140"), rows.end());
+  EXPECT_EQ(h.drive.read("OUT.TXT").substr(0, 129), "ab" + std::string(124, 'x') + CRLF + "\x1a");
 }
 
 TEST(WordStar5ToDos, ALineWithoutCrFailsAtTheLineOfItsBytes) {

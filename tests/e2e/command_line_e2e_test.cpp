@@ -49,7 +49,8 @@ TEST(CommandLine, TheVersionIsTheManualPages) {
   std::getline(page, heading);
   std::smatch version;
   ASSERT_TRUE(std::regex_search(heading, version, std::regex("\"swapdoc ([0-9.]+)\""))) << heading;
-  EXPECT_EQ(drive.read("out"), "swapdoc " + version[1].str() + "\n");
+  const std::string out = drive.read("out");
+  EXPECT_EQ(out.substr(0, out.find('\n') + 1), "swapdoc " + version[1].str() + "\n");
 }
 
 TEST(CommandLine, AFilterBetweenPipes) {

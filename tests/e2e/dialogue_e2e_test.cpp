@@ -90,7 +90,8 @@ TEST_F(Dialogue, AWriteProtectedDirectory) {
   std::string command = "cd RO && $SWAPDOC";
   if (std::ofstream(directory / "probe")) {
     fs::remove(directory / "probe");
-    if (runShell("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "root, and no setpriv";
+    ASSERT_TRUE(installed("setpriv"))
+        << "run as root, this test needs setpriv: install the package util-linux";
     command = "cd RO && setpriv --reuid=65534 --regid=65534 --clear-groups $SWAPDOC";
   }
   TmuxPane& pane = start(80, 25, command);

@@ -59,7 +59,7 @@ inline void answerWordStarToDos(TmuxPane& pane, const std::string& dotCommands,
 class TerminalRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(installed("tmux")) << "tmux is not installed: install the package tmux";
   }
   // Starts swapdoc, or a bash command around it with $SWAPDOC naming it.
   TmuxPane& start(int width = 80, int height = 25, const std::string& command = "$SWAPDOC") {

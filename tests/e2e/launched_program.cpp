@@ -29,6 +29,8 @@ namespace {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  // A process group of its own, which the test ends whole.
+  ::setpgid(0, 0);
   // The signals that dump core end it without leaving one behind.
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
@@ -61,12 +63,16 @@ LaunchedProgram::LaunchedProgram(const std::filesystem::path& directory,
   ::close(pipe[0]);
   input_ = pipe[1];
   if (pid_ < 0) throw std::runtime_error("no fork");
+  ::setpgid(pid_, pid_);
 }
 
+// The end of its input is the polite end; then its process group is killed,
+// whatever it ignores and even if held stopped. The program is reaped only
+// now, so that the group's number stays its own until then.
 LaunchedProgram::~LaunchedProgram() {
   endInput();
-  if (!status_ && pid_ > 0) {
-    ::kill(pid_, SIGKILL);
+  if (pid_ > 0) {
+    ::kill(-pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
 }
@@ -114,11 +120,12 @@ bool LaunchedProgram::catches(int number) const {
 std::optional<int> LaunchedProgram::waitForExit(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!status_) {
-    int raw = 0;
-    const pid_t ended = ::waitpid(pid_, &raw, WNOHANG);
-    if (ended == pid_) {
-      status_ = WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : WEXITSTATUS(raw);
-    } else if (ended < 0 || std::chrono::steady_clock::now() >= deadline) {
+    siginfo_t ended{};
+    const int failed =
+        ::waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT);
+    if (failed == 0 && ended.si_pid == pid_) {
+      status_ = ended.si_code == CLD_EXITED ? ended.si_status : 128 + ended.si_status;
+    } else if (failed != 0 || std::chrono::steady_clock::now() >= deadline) {
       return std::nullopt;
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

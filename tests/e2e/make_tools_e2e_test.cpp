@@ -145,5 +145,42 @@ TEST(TestSummary, EveryStageIsSummedAndOneFailureFailsTheRun) {
       << scratch.read("log");
 }
 
+// The process numbers a stage's test wrote to `name` in scratch.
+int pidIn(TemporaryDirectory& scratch, const std::string& name) {
+  std::istringstream text(scratch.read(name));
+  int pid = 0;
+  text >> pid;
+  return pid;
+}
+
+TEST(TestSummary, ProcessesTheTestsLeftRunningAreNamedEndedAndFailTheRun) {
+  TemporaryDirectory scratch;
+  // One left running, one held stopped once it is sleep, their outputs away
+  // from ctest's.
+  const std::string running = scratch.file("running").string();
+  const std::string stopped = scratch.file("stopped").string();
+  writeStage(
+      scratch, "leaves",
+      "add_test(NAME leaves COMMAND sh -c [=[exec </dev/null >/dev/null 2>&1; "
+      "sleep 3001 & echo $! > " +
+          running +
+          "; sleep 3002 & held=$!; until [ \"$(cat /proc/$held/comm)\" = sleep ]; do :; done; " +
+          "kill -STOP $held; echo $held > " + stopped + "]=])\n");
+  EXPECT_EQ(logged(scratch, tool("run-tests.sh") + " 2 " +
+                                shellQuoted("leaves:" + scratch.file("leaves").string() + ":left")),
+            1);
+  const std::string log = scratch.read("log");
+  EXPECT_NE(log.find("== still running after the tests, now ended:\n"), std::string::npos) << log;
+  const int runningPid = pidIn(scratch, "running");
+  const int stoppedPid = pidIn(scratch, "stopped");
+  EXPECT_NE(log.find(std::to_string(runningPid) + " S sleep 3001"), std::string::npos) << log;
+  EXPECT_NE(log.find(std::to_string(stoppedPid) + " T sleep 3002"), std::string::npos) << log;
+  EXPECT_NE(log.find("; processes left running: 2\n"), std::string::npos) << log;
+  for (const int pid : {runningPid, stoppedPid}) {
+    EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }))
+        << pid << " is ended";
+  }
+}
+
 }  // namespace
 }  // namespace swapdoc::testing

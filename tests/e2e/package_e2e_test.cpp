@@ -27,19 +27,21 @@ std::string packageOf(TemporaryDirectory& scratch) {
   return "";
 }
 
-bool packagingTools() {
-  return runShell("command -v cpack >/dev/null && command -v dpkg-deb >/dev/null") == 0;
+// cpack comes with cmake, dpkg-deb with dpkg.
+void requirePackagingTools() {
+  ASSERT_TRUE(installed("cpack")) << "cpack is not installed: install the package cmake";
+  ASSERT_TRUE(installed("dpkg-deb")) << "dpkg-deb is not installed: install the package dpkg";
 }
 
 TEST(Package, InstalledIntoATemporaryRootItRuns) {
-  if (!packagingTools()) GTEST_SKIP() << "cpack or dpkg-deb is missing";
+  ASSERT_NO_FATAL_FAILURE(requirePackagingTools());
   TemporaryDirectory scratch;
   const std::string package = packageOf(scratch);
   ASSERT_FALSE(package.empty()) << scratch.read("cpack.log");
   const std::filesystem::path root = scratch.path() / "root";
   ASSERT_EQ(runShell("dpkg-deb -x " + shellQuoted(package) + " " + shellQuoted(root.string())), 0);
-  const std::filesystem::path installed = root / "usr/bin/swapdoc";
-  ASSERT_TRUE(std::filesystem::exists(installed));
+  const std::filesystem::path program = root / "usr/bin/swapdoc";
+  ASSERT_TRUE(std::filesystem::exists(program));
   for (const char* file :
        {"usr/share/man/man1/swapdoc.1.gz", "usr/share/bash-completion/completions/swapdoc",
         "usr/share/doc/swapdoc/changelog.gz", "usr/share/doc/swapdoc/copyright"}) {
@@ -59,21 +61,19 @@ TEST(Package, InstalledIntoATemporaryRootItRuns) {
   EXPECT_EQ(documents.rfind("swapdoc (" + version + ") ", 0), 0u) << documents.substr(0, 80);
   EXPECT_NE(documents.find("\"swapdoc " + version + "\""), std::string::npos)
       << "the manual page's version";
-  if (runShell("command -v man >/dev/null") == 0) {
-    ASSERT_EQ(runShell("MANWIDTH=80 man -l " +
-                       shellQuoted((root / "usr/share/man/man1/swapdoc.1.gz").string()) + " > " +
-                       shellQuoted(scratch.file("page").string()) + " 2>&1"),
-              0);
-    EXPECT_NE(
-        scratch.read("page").find("swapdoc - convert between DOS text and WordStar documents"),
-        std::string::npos);
-  }
+  ASSERT_TRUE(installed("man")) << "man is not installed: install the package man-db";
+  ASSERT_EQ(runShell("MANWIDTH=80 man -l " +
+                     shellQuoted((root / "usr/share/man/man1/swapdoc.1.gz").string()) + " > " +
+                     shellQuoted(scratch.file("page").string()) + " 2>&1"),
+            0);
+  EXPECT_NE(scratch.read("page").find("swapdoc - convert between DOS text and WordStar documents"),
+            std::string::npos);
 
   TemporaryDirectory drive;
   drive.write("IN.TXT", "one\r\ntwo\r\n\x1a");
   ASSERT_EQ(runShell("cd " + shellQuoted(drive.path().string()) +
-                     " && printf '1\\nIN.TXT\\nOUT.WS\\nx\\n' | " +
-                     shellQuoted(installed.string()) + " > log"),
+                     " && printf '1\\nIN.TXT\\nOUT.WS\\nx\\n' | " + shellQuoted(program.string()) +
+                     " > log"),
             0);
   EXPECT_NE(drive.read("log").find("\nDone!\n"), std::string::npos);
   EXPECT_EQ(drive.read("OUT.WS").substr(0, 11), "one\x8d\ntwo\r\n\x1a");
@@ -83,8 +83,8 @@ TEST(Package, InstalledIntoATemporaryRootItRuns) {
 // no warning, and the program shows every hardening lintian looks for.
 #if SWAPDOC_RELEASE_BUILD
 TEST(Package, LintianFindsNothingToReport) {
-  if (!packagingTools()) GTEST_SKIP() << "cpack or dpkg-deb is missing";
-  if (runShell("command -v lintian >/dev/null") != 0) GTEST_SKIP() << "lintian is not installed";
+  ASSERT_NO_FATAL_FAILURE(requirePackagingTools());
+  ASSERT_TRUE(installed("lintian")) << "lintian is not installed: install the package lintian";
   TemporaryDirectory scratch;
   const std::string package = packageOf(scratch);
   ASSERT_FALSE(package.empty()) << scratch.read("cpack.log");

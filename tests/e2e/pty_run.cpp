@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +97,9 @@ PtyRun::Result PtyRun::run() const {
     ::dup2(terminalOut ? terminal : output[1], STDOUT_FILENO);
     ::dup2(terminal, STDERR_FILENO);
     ::closefrom(STDERR_FILENO + 1);
+    // A crash ends it without leaving a core file behind.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
     ::execve(binary.c_str(), argv, envp.data());
     ::_exit(127);
@@ -109,9 +113,10 @@ PtyRun::Result PtyRun::run() const {
 
   const auto deadline = std::chrono::steady_clock::now() + TIMEOUT;
   bool typed = !terminalIn;
-  int status = 0;
-  bool ended = false;
-  while (!ended && std::chrono::steady_clock::now() < deadline) {
+  // The child is left unreaped until its session is ended below, so that
+  // its number, the session's, is not given to another process meanwhile.
+  siginfo_t ending{};
+  while (ending.si_pid != child && std::chrono::steady_clock::now() < deadline) {
     drain(controller, result.terminal);
     if (!terminalOut) drain(output[0], result.piped);
     termios now{};
@@ -122,13 +127,16 @@ PtyRun::Result PtyRun::run() const {
       writeAll(controller, keys);
       typed = true;
     }
-    ended = ::waitpid(child, &status, WNOHANG) == child;
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ending = {};
+    ::waitid(P_PID, static_cast<id_t>(child), &ending, WEXITED | WNOHANG | WNOWAIT);
+    if (ending.si_pid != child) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (!ended) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-  }
+  const bool ended = ending.si_pid == child;
+  // Whatever the program started in its session goes with it, and so does
+  // the program itself when it did not end in time.
+  ::kill(-child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
   drain(controller, result.terminal);
   if (!terminalOut) {
     drain(output[0], result.piped);

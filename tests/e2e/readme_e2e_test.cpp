@@ -123,6 +123,29 @@ TEST(Readme, TheScriptedUseWorksAsShown) {
       << "\"r\" at the first question keeps the dot line";
 }
 
+// The refused answer of the example takes the next line, as the README tells:
+// the old OUT.WS converted into `x`, and the input ending at the menu.
+TEST(Readme, TheRefusedAnswerExampleFallsBehindAsTold) {
+  const std::vector<std::string> block = blockAfter("<!-- example: a refused answer -->");
+  ASSERT_EQ(block.size(), 2u);
+  std::string command = block[0] + " && " + block[1];
+  const std::size_t program = command.find("| swapdoc");
+  ASSERT_NE(program, std::string::npos);
+  command.replace(program, 9, "| " + shellQuoted(swapdocBinary()));
+  TemporaryDirectory drive;
+  drive.write("OUT.WS", "an earlier run's text\r\n");
+  runShell("cd " + shellQuoted(drive.path().string()) + " && " + command + "; echo $? > status");
+  EXPECT_EQ(drive.read("status"), "130\n");
+  const std::string log = drive.read("log");
+  EXPECT_NE(log.find("file to convert:PIPE.TXT\n ===Filespec Error===\nfile to convert:OUT.WS\n"
+                     "Convert to file:x\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Select:\n*Break*\n"), std::string::npos) << log;
+  ASSERT_TRUE(drive.exists("x"));
+  EXPECT_EQ(drive.read("x").rfind("an earlier run's text\r\n", 0), 0u);
+}
+
 // The packages named after `marker`'s table row for `command`, with "the
 // above" standing for those of the first row.
 std::set<std::string> packagesInTable(const std::string& command) {
@@ -177,6 +200,24 @@ TEST(Readme, EachCommandNeedsWhatItsRowSays) {
   }
 }
 
+// What the README says fills the last record: zero bytes in a file of one
+// record, otherwise what the record before it held (its example).
+TEST(Readme, TheLastRecordIsFilledAsItSays) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"ab\r\n\x1a", "ab\r\n\x1a" + std::string(123, '\0')},
+      {std::string(126, 'x') + "\r\ny\r\n\x1a",
+       std::string(126, 'x') + "\x8d\ny\r\n\x1a" + std::string(122, 'x') + "\x8d\n"},
+  };
+  for (const auto& [input, output] : cases) {
+    TemporaryDirectory drive;
+    drive.write("IN.TXT", input);
+    ASSERT_EQ(runShell("cd " + shellQuoted(drive.path().string()) + " && " +
+                       shellQuoted(swapdocBinary()) + " to-ws IN.TXT"),
+              0);
+    EXPECT_EQ(drive.read("IN.WS"), output) << ::testing::PrintToString(input);
+  }
+}
+
 TEST(Readme, NamesOnOtherDrivesAndPortsAreFilespecErrors) {
   TemporaryDirectory drive;
   drive.write("IN", "one\r\n\x1a");
@@ -219,7 +260,7 @@ TEST_F(ReadmeScreen, ThePictureIsARealRun) {
 }
 
 TEST(ManualPage, RendersWithoutWarnings) {
-  if (runShell("command -v man >/dev/null") != 0) GTEST_SKIP() << "man is not installed";
+  ASSERT_TRUE(installed("man")) << "man is not installed: install the package man-db";
   TemporaryDirectory scratch;
   const std::string page = sourceDirectory() + "/doc/swapdoc.1";
   ASSERT_EQ(runShell("MANWIDTH=80 man --warnings -l " + shellQuoted(page) + " > " +
@@ -277,14 +318,55 @@ TEST(ManualPage, TheExamplesRunAsShown) {
       commands.replace(at, 9, "| " + shellQuoted(swapdocBinary()));
     }
     ASSERT_EQ(runShell("cd " + shellQuoted(drive.path().string()) + " && " + commands), 0) << block;
-    EXPECT_NE(drive.read("log").find("\nDone!\n"), std::string::npos) << block;
   }
+  EXPECT_NE(drive.read("log").find("\nDone!\n"), std::string::npos) << "the dialogue's run";
   EXPECT_EQ(textOf(drive.read("LETTER.TXT")),
             ".pa\r\nThis is <<underlined>> and <<<bold>>> text\r\nwith a hyphen.\r\n");
-  // NOTES.TXT's short last record reads as filled with zero bytes: one more,
-  // empty line.
+  // Exactly as its DOS twin would: no empty line more at the end.
   EXPECT_EQ(textOf(drive.read("NOTES.WS")),
-            "Caf\x82 au lait\x8d\nsecond line\r\n  next paragraph\r\n\r\n");
+            "Caf\x82 au lait\x8d\nsecond line\r\n  next paragraph\r\n");
+}
+
+std::string wholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One licence, one copyright line, wherever they are stated: LICENSE, the
+// package's copyright file (made from it), --version and the manual page.
+TEST(Licence, EveryPlaceStatesTheSameMitLicence) {
+  const std::string licence = wholeFile(sourceDirectory() + "/LICENSE");
+  EXPECT_EQ(licence.rfind("MIT License\n\nCopyright (c) 2026 the swapdoc authors\n\n", 0), 0u);
+  const std::string copyright = wholeFile(SWAPDOC_BUILD_DIR "/doc/copyright");
+  EXPECT_EQ(copyright.rfind(
+                "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0),
+            0u)
+      << copyright;
+  EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2026 the swapdoc authors\nLicense: Expat\n"),
+            std::string::npos)
+      << copyright;
+  EXPECT_NE(copyright.find("\n Permission is hereby granted, free of charge,"), std::string::npos);
+
+  TemporaryDirectory drive;
+  ASSERT_EQ(runShell(shellQuoted(swapdocBinary()) + " --version > " +
+                     shellQuoted(drive.file("version").string())),
+            0);
+  const std::string terms =
+      "License MIT: <https://opensource.org/licenses/MIT>.\n"
+      "This is free software: you are free to change and redistribute it.\n"
+      "There is NO WARRANTY, to the extent permitted by law.\n";
+  EXPECT_NE(drive.read("version").find("\nCopyright (C) 2026 the swapdoc authors\n" + terms),
+            std::string::npos)
+      << drive.read("version");
+  const std::string page = wholeFile(sourceDirectory() + "/doc/swapdoc.1");
+  // In roff: no hyphen breaks the address, and each sentence of the first
+  // two starts a line.
+  std::string pageTerms = terms;
+  pageTerms.insert(pageTerms.find('<'), "\\%");
+  pageTerms.insert(pageTerms.find('\n') + 1, ".br\n");
+  EXPECT_NE(
+      page.find(".SH COPYRIGHT\nCopyright \\(co 2026 the swapdoc authors.\n.br\n" + pageTerms),
+      std::string::npos);
 }
 
 }  // namespace

@@ -326,7 +326,7 @@ void expectGivenBack(TemporaryDirectory& drive, TmuxPane& pane, const std::strin
 }
 
 TEST_F(Signals, StoppedAndContinuedTheScreenIsPaintedAgain) {
-  if (runShell("command -v dash >/dev/null 2>&1") != 0) GTEST_SKIP() << "dash is not installed";
+  ASSERT_TRUE(installed("dash")) << "dash is not installed: install the package dash";
   TmuxPane& pane = start(80, 25, std::string("stty -g > before; ") + STOPPING_SHELL);
   ASSERT_TRUE(pane.waitForText("Select:"));
   pane.type("ab");
@@ -350,7 +350,7 @@ TEST_F(Signals, StoppedAndContinuedTheScreenIsPaintedAgain) {
 }
 
 TEST_F(Signals, StoppedDuringAConversionItGoesOnWhenContinued) {
-  if (runShell("command -v dash >/dev/null 2>&1") != 0) GTEST_SKIP() << "dash is not installed";
+  ASSERT_TRUE(installed("dash")) << "dash is not installed: install the package dash";
   // The shell's job control stops the program, so it cannot be held still
   // as the other tests do: the text is one that this build takes about a
   // second to convert.

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "pty_run.h"
@@ -95,19 +98,29 @@ TEST(TerminalKinds, AScriptRunsWhateverTheTerminal) {
   }
 }
 
-// A Latin-1 locale of our own, where the system has the sources for one.
-std::string latin1Locales(const TemporaryDirectory& scratch) {
+// A Latin-1 locale of our own, made from the sources the package locales
+// installs; empty, with the reason in `why`, when it could not be made.
+std::string latin1Locales(const TemporaryDirectory& scratch, std::string& why) {
   const std::string directory = scratch.path().string();
-  const int made = runShell("localedef -i en_US -f ISO-8859-1 " +
-                            shellQuoted(directory + "/en_US.ISO-8859-1") + " >/dev/null 2>&1");
-  // localedef warns with status 1 and still writes the locale.
-  return made <= 1 ? directory : "";
+  const std::string log = scratch.file("localedef.log").string();
+  // localedef warns with status 1 and still writes the locale: what counts
+  // is whether the locale is there.
+  runShell("localedef -i en_US -f ISO-8859-1 " + shellQuoted(directory + "/en_US.ISO-8859-1") +
+           " > " + shellQuoted(log) + " 2>&1");
+  if (std::filesystem::exists(directory + "/en_US.ISO-8859-1/LC_CTYPE")) return directory;
+  why = "localedef could not make en_US.ISO-8859-1 (install the package locales): " +
+        scratch.read("localedef.log");
+  return "";
 }
 
 TEST(TerminalKinds, GlyphsAndTypedCharactersFollowTheLocalesSet) {
   TemporaryDirectory scratch;
-  const std::string latin1 = latin1Locales(scratch);
-  scratch.write("leaks", "leak:__argz_add_sep\n");
+  std::string why;
+  const std::string latin1 = latin1Locales(scratch, why);
+  ASSERT_FALSE(latin1.empty()) << why;
+  // The C library function below, under both its names: argz_add_sep and
+  // __argz_add_sep.
+  scratch.write("leaks", "leak:argz_add_sep\n");
   struct Case {
     std::vector<std::string> environment;
     std::string typed;     // before Ctrl+T (a progress mark), Esc, x, Enter
@@ -126,10 +139,6 @@ TEST(TerminalKinds, GlyphsAndTypedCharactersFollowTheLocalesSet) {
        "\xc2"},
   };
   for (const Case& c : cases) {
-    if (c.environment[0] == "LC_ALL=en_US.ISO-8859-1" && latin1.empty()) {
-      std::cout << "no Latin-1 locale can be made here; that case is left out\n";
-      continue;
-    }
     PtyRun run;
     run.environment = c.environment;
     run.keys = c.typed + "\x14\x1bx\r";
@@ -142,6 +151,27 @@ TEST(TerminalKinds, GlyphsAndTypedCharactersFollowTheLocalesSet) {
           << c.environment[0] << ": " << ::testing::PrintToString(result.terminal);
     }
   }
+}
+
+// A fault of the program itself, raised inside it as a bug would raise it
+// (not a signal sent from outside, which asks for an orderly end), still
+// gives the terminal back as it was found; then the fault ends the process.
+TEST(TerminalKinds, AFaultInsideTheProgramLeavesTheTerminalAsFound) {
+  PtyRun run;
+  // The library comes before the sanitizers' runtime, which would refuse to
+  // run so.
+  const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+  run.environment = {"LD_PRELOAD=" SWAPDOC_FAULT_LIBRARY,
+                     std::string("ASAN_OPTIONS=") + (sanitizerOptions ? sanitizerOptions : "") +
+                         ":verify_asan_link_order=0"};
+  run.keys = "\x1d";  // the key the library faults on
+  const PtyRun::Result result = run.run();
+  EXPECT_EQ(result.status, 128 + SIGSEGV) << ::testing::PrintToString(result.terminal);
+  EXPECT_TRUE(sameSettings(result.before, result.after)) << "the terminal's modes as they were";
+  // The scroll region and autowrap, which the screen changed, given back.
+  const std::string afterSetUp = result.terminal.substr(result.terminal.rfind("\x1b[?7l") + 1);
+  EXPECT_TRUE(holds(afterSetUp, "\x1b[r")) << ::testing::PrintToString(result.terminal);
+  EXPECT_TRUE(holds(afterSetUp, "\x1b[?7h")) << ::testing::PrintToString(result.terminal);
 }
 
 TEST(TerminalKinds, EnterTypedBeforeTheProgramTookTheTerminalIsEnter) {

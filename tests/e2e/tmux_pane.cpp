@@ -9,9 +9,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/processes.h"
+
 namespace swapdoc::testing {
 
 namespace {
+
+constexpr std::string_view PANE_MARK = "SWAPDOC_TEST_PANE";
 
 std::string readWhole(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -35,13 +39,10 @@ std::string swapdocBinary() {
   return binary;
 }
 
-bool tmuxAvailable() {
-  return runShell("command -v tmux >/dev/null 2>&1") == 0;
-}
-
 TmuxPane::TmuxPane(int width, int height, const std::filesystem::path& directory,
                    const std::string& command)
     : scratch_(uniqueScratch()) {
+  mark_ = std::string(PANE_MARK) + "=" + scratch_.string();
   socket_ = scratch_ / "socket";
   config_ = scratch_ / "tmux.conf";
   std::ofstream(config_) << "set -g status off\n"
@@ -56,8 +57,12 @@ TmuxPane::TmuxPane(int width, int height, const std::filesystem::path& directory
        shellQuoted(directory.string()) + " " + shellQuoted("bash -c " + shellQuoted(kept)));
 }
 
+// The server's end hangs up on the panes; whatever outlives that (a program
+// held stopped, one that ignores SIGHUP, a pane's long sleep) goes with
+// everything else the server started.
 TmuxPane::~TmuxPane() {
   tmux("kill-server");
+  endMarked(mark_);
   std::error_code ignored;
   std::filesystem::remove_all(scratch_, ignored);
 }
@@ -65,10 +70,11 @@ TmuxPane::~TmuxPane() {
 std::string TmuxPane::tmux(const std::string& arguments) {
   const auto out = scratch_ / "out";
   // The panes' programs, tmux among them, in a UTF-8 locale whatever the
-  // tests were started in.
-  runShell("LC_ALL=C.UTF-8 tmux -S " + shellQuoted(socket_.string()) + " -f " +
-           shellQuoted(config_.string()) + " " + arguments + " > " + shellQuoted(out.string()) +
-           " 2>/dev/null");
+  // tests were started in, and marked as this pane's: the server and all it
+  // starts inherit the mark.
+  runShell("LC_ALL=C.UTF-8 " + std::string(PANE_MARK) + "=" + shellQuoted(scratch_.string()) +
+           " tmux -S " + shellQuoted(socket_.string()) + " -f " + shellQuoted(config_.string()) +
+           " " + arguments + " > " + shellQuoted(out.string()) + " 2>/dev/null");
   return readWhole(out);
 }
 

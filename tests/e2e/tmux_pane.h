@@ -15,7 +15,6 @@ namespace swapdoc::testing {
 
 // The swapdoc binary under test.
 std::string swapdocBinary();
-bool tmuxAvailable();
 
 // A program running in a tmux pane of a given size, on a tmux server of its
 // own. The pane stays when the program has ended, so that its exit status and
@@ -66,6 +65,7 @@ class TmuxPane {
   std::string tmux(const std::string& arguments);
   std::string capture(const std::string& arguments);
 
+  std::string mark_;  // the environment entry of everything the pane runs
   std::filesystem::path socket_;
   std::filesystem::path config_;
   std::filesystem::path scratch_;

@@ -99,9 +99,10 @@ std::pair<std::string, ScanEnd> scanWhole(ChannelTable& channels, bool text, con
   }
 }
 
-// Any mix of reads, end tests and scans gives the same on a channel whose
-// host reads ahead as on one that reads record by record; a scan ends where
-// reading byte by byte would meet its first stop byte.
+// Any mix of reads, end tests, scans and looks ahead gives the same on a
+// channel whose host reads ahead as on one that reads record by record; a
+// scan ends where reading byte by byte would meet its first stop byte, and
+// a look shows the data where it stands in the file, taking none.
 TEST(ChannelScan, WindowsReadAsRecordByRecord) {
   std::minstd_rand random(11);
   for (int round = 0; round < 1500; ++round) {
@@ -115,8 +116,29 @@ TEST(ChannelScan, WindowsReadAsRecordByRecord) {
     windows.openForInput(
         1, std::make_unique<ReadAheadFile>(document, readSizes[random() % std::size(readSizes)]));
     for (int step = 0; step < 40; ++step) {
-      const auto what = random() % 6;
-      if (what == 0) {
+      const auto what = random() % 7;
+      if (what == 6) {
+        if (atEndOfData(windows, 1) || atEndOfData(reference, 1)) continue;
+        const std::size_t at = dataTaken(reference, 1);
+        ASSERT_EQ(dataTaken(windows, 1), at) << round;
+        const std::size_t offset = random() % 400;
+        std::vector<std::uint8_t> seen(random() % 400);
+        std::vector<std::uint8_t> expected(seen.size());
+        const std::size_t got = peekData(windows, 1, offset, seen);
+        ASSERT_EQ(peekData(reference, 1, offset, expected), got) << round;
+        ASSERT_EQ(seen, expected) << round;
+        std::string padded = document;
+        padded.resize((document.size() + 127) / 128 * 128, '\0');
+        const std::string there = at + offset < padded.size() ? padded.substr(at + offset) : "";
+        ASSERT_EQ(std::string(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(got)),
+                  there.substr(0, got))
+            << round;
+        ASSERT_GE(
+            got, std::min(seen.size(), at + offset < document.size() ? document.size() - at - offset
+                                                                     : std::size_t{0}))
+            << round;
+        ASSERT_EQ(dataTaken(windows, 1), at) << "nothing taken";
+      } else if (what == 0) {
         ASSERT_EQ(atEndOfFile(windows, 1), atEndOfFile(reference, 1)) << round;
       } else if (what == 1) {
         ASSERT_EQ(atEndOfData(windows, 1), atEndOfData(reference, 1)) << round;

@@ -3,10 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "services/files/channel_io.h"
 #include "support/channel_harness.h"
+#include "support/filling_disk_calls.h"
 #include "support/host_limits.h"
 
 namespace swapdoc::host {
@@ -101,6 +109,82 @@ TEST(LinuxDisk, AnOutputNameIsCreatedAsTypedButNeverOverTheInputInAnotherCase) {
   channels.closeAll();
   EXPECT_EQ(drive.read("out.txt"), "another file");
   EXPECT_EQ(drive.read("OUT.TXT").size(), 128u);
+}
+
+FileSpec diskName(std::string_view elevenBytes) {
+  return {Device::Disk, CURRENT_DRIVE, field(elevenBytes)};
+}
+
+std::uint64_t inodeOf(const std::filesystem::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// One writer at a time: an output that another open file holds locked, be it
+// another run's or another file of this one, is refused with nothing of it
+// cut, and taken, emptied in place, once that file lets go.
+TEST(LinuxDisk, AnOutputThatAnotherWriterHoldsIsRefusedUntouched) {
+  TemporaryDirectory drive;
+  drive.write("OUT.TXT", "another run's text");
+  const std::uint64_t inode = inodeOf(drive.file("OUT.TXT"));
+  LinuxDisk disk(drive.path().string(), nullptr);
+  const FileSpec name = diskName("OUT     TXT");
+
+  const int other = ::open(drive.file("OUT.TXT").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(errorOf([&] { disk.create(name, {}); }), 55);
+  EXPECT_EQ(drive.read("OUT.TXT"), "another run's text");
+  ::close(other);
+
+  std::unique_ptr<HostFile> first = disk.create(name, {});
+  EXPECT_EQ(drive.read("OUT.TXT"), "");
+  LinuxDisk secondRun(drive.path().string(), nullptr);
+  EXPECT_EQ(errorOf([&] { secondRun.create(name, {}); }), 55);
+  first->write(std::vector<std::uint8_t>(128, 'a'));
+  first->close();
+  EXPECT_EQ(drive.read("OUT.TXT"), std::string(128, 'a'));
+
+  secondRun.create(name, {})->close();
+  EXPECT_EQ(drive.read("OUT.TXT"), "");
+  EXPECT_EQ(inodeOf(drive.file("OUT.TXT")), inode) << "replaced in place";
+
+  // A file made new is locked too, before anyone else can start on it.
+  std::unique_ptr<HostFile> made = disk.create(diskName("NEW     TXT"), {});
+  EXPECT_EQ(errorOf([&] { secondRun.create(diskName("NEW     TXT"), {}); }), 55);
+}
+
+// A file system that cannot lock is written unlocked, as it always was; the
+// lock's refusal alone refuses the file.
+TEST(LinuxDisk, AFileSystemThatCannotLockIsWrittenAsEver) {
+  struct LockCalls : testing::FillingDiskCalls {
+    int error = 0;
+    int lock(int) override {
+      errno = error;
+      return -1;
+    }
+  };
+  const std::pair<int, int> cases[] = {
+      {ENOLCK, 0}, {EOPNOTSUPP, 0}, {EINVAL, 0}, {EWOULDBLOCK, 55}};
+  for (const auto& [lockError, refused] : cases) {
+    TemporaryDirectory drive;
+    drive.write("OUT.TXT", "the old text");
+    const std::uint64_t inode = inodeOf(drive.file("OUT.TXT"));
+    LockCalls calls;
+    calls.error = lockError;
+    testing::ConsoleHarness console;
+    TextStore store;
+    LinuxDisk disk(drive.path().string(), nullptr, calls);
+    ChannelTable channels(store, disk, console.console);
+    EXPECT_EQ(errorOf([&] { channels.openForOutput(2, "OUT.TXT"); }), refused) << lockError;
+    channels.closeAll();
+    if (refused != 0) {
+      EXPECT_EQ(drive.read("OUT.TXT"), "the old text") << lockError;
+    } else {
+      EXPECT_EQ(drive.read("OUT.TXT"), "\x1a" + std::string(127, '\0')) << lockError;
+      EXPECT_EQ(inodeOf(drive.file("OUT.TXT")), inode) << lockError;
+    }
+  }
 }
 
 // A directory without write permission, or, for root, whom permissions do

@@ -5,9 +5,12 @@
 #include <csignal>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/linux_disk.h"
 #include "host/signals.h"
@@ -166,6 +169,62 @@ TEST(LinuxFile, AClosedFileKeepsNoReservedRoom) {
     EXPECT_LT(status.st_blocks * 512, 16 * 1024) << (closed ? "closed" : "dropped");
     EXPECT_EQ(drive.read("OUT"), recordsUpTo(3));
   }
+}
+
+// Reads `data` from a file or a pipe while looking ahead of the reads, near
+// and past the buffer, as the reads deliver it: what a look shows is what
+// the reads then deliver, and what the file held read ahead before a look
+// stays as it was.
+void readWhileLookingAhead(int fd, const std::string& data) {
+  LinuxFile file(fd, LinuxFile::Use::Reading, {}, nullptr);
+  std::string delivered;
+  std::size_t step = 0;
+  for (;;) {
+    const std::span<const std::uint8_t> ahead = file.readAhead();
+    const std::string held(ahead.begin(), ahead.end());
+    for (const std::size_t offset : {0ul, 1ul, 127ul, 65535ul, 65536ul, 70000ul}) {
+      std::array<std::uint8_t, 5> seen{};
+      const std::size_t got = file.peek(offset, seen);
+      const std::size_t at = delivered.size() + offset;
+      EXPECT_EQ(std::string(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(got)),
+                at < data.size() ? data.substr(at, 5) : "")
+          << "at " << at;
+    }
+    EXPECT_EQ(std::string(ahead.begin(), ahead.end()), held);
+    EXPECT_EQ(file.readAhead().size(), held.size());
+    if (!held.empty() && ++step % 2 == 0) {
+      const std::size_t count = std::min(held.size(), RECORD_SIZE * (step % 7 + 1));
+      delivered.append(held, 0, count);
+      file.skipReadAhead(count);
+      continue;
+    }
+    std::array<std::uint8_t, RECORD_SIZE * 3> into{};
+    const std::size_t got = file.read(std::span(into).first(RECORD_SIZE * (step % 3 + 1)));
+    if (got == 0) break;
+    delivered.append(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(got));
+  }
+  EXPECT_EQ(delivered.size(), data.size());
+  EXPECT_TRUE(delivered == data);
+}
+
+TEST(LinuxFile, ALookAheadDeliversNothingAndChangesNothing) {
+  std::string data(200000, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 251);
+  TemporaryDirectory drive;
+  drive.write("IN", data);
+  readWhileLookingAhead(::open(drive.file("IN").c_str(), O_RDONLY), data);
+  // A pipe cannot be read twice: what a look read waits for the reads.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::thread writer([&] {
+    for (std::size_t at = 0; at < data.size(); at += 1000) {
+      const std::string piece = data.substr(at, 1000);
+      EXPECT_EQ(::write(ends[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+    }
+    ::close(ends[1]);
+  });
+  readWhileLookingAhead(ends[0], data);
+  writer.join();
 }
 
 }  // namespace

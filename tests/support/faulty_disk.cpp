@@ -1,5 +1,7 @@
 #include "support/faulty_disk.h"
 
+#include <algorithm>
+
 #include "services/errors/run_error.h"
 #include "services/files/channel.h"
 
@@ -25,6 +27,18 @@ class FaultyFile : public HostFile {
   void skipReadAhead(std::size_t count) override {
     disk_.read_ += static_cast<long>(count / RECORD_SIZE);
     inner_->skipReadAhead(count);
+  }
+
+  // A look ahead stops at the record that is to fail, leaving the fault to
+  // the read of it.
+  std::size_t peek(std::size_t offset, std::span<std::uint8_t> into) override {
+    if (disk_.readFault_) {
+      const long before = std::max(0L, *disk_.readFault_ - disk_.read_);
+      const std::size_t sound = static_cast<std::size_t>(before) * RECORD_SIZE;
+      if (offset >= sound) return 0;
+      into = into.first(std::min(into.size(), sound - offset));
+    }
+    return inner_->peek(offset, into);
   }
 
   void write(std::span<const std::uint8_t> records) override {

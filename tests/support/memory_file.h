@@ -20,6 +20,12 @@ class MemoryFile : public HostFile {
     at_ += count;
     return count;
   }
+  std::size_t peek(std::size_t offset, std::span<std::uint8_t> into) override {
+    if (offset >= data_.size() - at_) return 0;
+    const std::size_t count = std::min(into.size(), data_.size() - at_ - offset);
+    std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(at_ + offset), count, into.begin());
+    return count;
+  }
   void write(std::span<const std::uint8_t> records) override {
     written.append(records.begin(), records.end());
   }

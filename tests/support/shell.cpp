@@ -21,4 +21,8 @@ int runShell(const std::string& command) {
   return status < 0 ? status : (status >> 8) & 0xff;
 }
 
+bool installed(const std::string& command) {
+  return runShell("command -v " + shellQuoted(command) + " >/dev/null 2>&1") == 0;
+}
+
 }  // namespace swapdoc::testing

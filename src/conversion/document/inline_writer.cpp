@@ -1,5 +1,8 @@
 #include "conversion/document/inline_writer.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "services/text/pc_characters.h"
 
 namespace swapdoc {
@@ -39,12 +42,32 @@ const Delimiters& delimitersOf(StyleSet style) {
   return DELIMITERS.front();
 }
 
+// The PC characters 128 to 255 that are neither letters nor digits: the
+// currency signs, marks, box drawing, blocks and mathematical signs.
+constexpr std::array<std::pair<int, int>, 7> PC_SYMBOLS{{
+    {155, 158},
+    {168, 170},
+    {173, 223},
+    {236, 236},
+    {239, 251},
+    {254, 254},
+    {255, 255},
+}};
+
+// The no-break space, code 255, is a blank to the readers.
+constexpr int PC_NO_BREAK_SPACE = 255;
+
 bool isBlankSide(int side) {
-  return side == 0;
+  return side == 0 || side == PC_NO_BREAK_SPACE;
 }
 bool isAlphanumeric(int side) {
+  if (side >= 128) {
+    return std::none_of(PC_SYMBOLS.begin(), PC_SYMBOLS.end(), [&](const std::pair<int, int>& run) {
+      return side >= run.first && side <= run.second;
+    });
+  }
   return (side >= '0' && side <= '9') || (side >= 'a' && side <= 'z') ||
-         (side >= 'A' && side <= 'Z') || side >= 128;
+         (side >= 'A' && side <= 'Z');
 }
 bool isPunctuation(int side) {
   return !isBlankSide(side) && !isAlphanumeric(side);

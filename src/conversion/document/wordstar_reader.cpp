@@ -1,6 +1,7 @@
 #include "conversion/document/wordstar_reader.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "services/text/byte_values.h"
 
@@ -85,7 +86,12 @@ std::size_t WordStarReader::scanHeader(std::span<const std::uint8_t> bytes, bool
     return 0;
   }
   headerRead_ = true;
-  if (!isDocumentHeader(bytes)) return 0;
+  if (!isDocumentHeader(bytes)) {
+    // What one damaged byte leaves of a header counts as a damaged
+    // sequence; the document is read as release 4.
+    if (isDamagedHeader(bytes)) events_.damagedSequence(0);
+    return 0;
+  }
   format_ = DocumentFormat::WordStar5;
   for (std::size_t at = PRINTER_NAME_AT; at < PRINTER_NAME_AT + PRINTER_NAME_LONGEST; ++at) {
     const std::uint8_t byte = bytes[at];
@@ -166,49 +172,131 @@ std::size_t WordStarReader::scanWordStar5(std::span<const std::uint8_t> bytes, s
   return at;
 }
 
+namespace {
+
+// Offsets count from the first length byte, after the opening 1Dh.
+constexpr std::size_t LONGEST = 0xFFFF;
+// How many 1Dh bytes after a damaged length are tried as its close.
+constexpr int CLOSES_TRIED = 16;
+// Enough to judge any 1Dh: a sequence of the longest length, and whether
+// one after it is whole.
+constexpr std::size_t JUDGED_WITHIN = 1 + 2 * (2 + LONGEST) + 1;
+
+std::size_t lengthOf(std::uint8_t low, std::uint8_t high) {
+  return static_cast<std::size_t>(low | high << 8);
+}
+
+// The framing of a sequence whose length bytes lie at `offset` of `after`
+// (the bytes after an opening 1Dh), as far as they go.
+struct Frame {
+  bool lengthThere = false;
+  std::size_t length = 0;
+  bool lengthAgain = false;
+  bool closed = false;
+  bool whole() const { return lengthAgain && closed; }
+};
+
+Frame frameAt(std::span<const std::uint8_t> after, std::size_t offset) {
+  Frame frame;
+  if (after.size() < offset + 2) return frame;
+  frame.lengthThere = true;
+  frame.length = lengthOf(after[offset], after[offset + 1]);
+  if (frame.length < SEQUENCE_TAIL) return frame;
+  const std::size_t trailer = offset + frame.length - 1;
+  frame.lengthAgain =
+      after.size() >= trailer + 2 && lengthOf(after[trailer], after[trailer + 1]) == frame.length;
+  frame.closed = after.size() >= trailer + 3 && after[trailer + 2] == SEQUENCE_MARK;
+  return frame;
+}
+
+// Where a sequence whose length was damaged closes: at the first of the
+// next few 1Dh bytes that has before it the length that puts it there.
+std::optional<std::size_t> closeByTrailer(std::span<const std::uint8_t> after) {
+  int tried = 0;
+  for (std::size_t at = 2; at < after.size() && at <= LONGEST + 1; ++at) {
+    if (after[at] != SEQUENCE_MARK) continue;
+    if (at > SEQUENCE_TAIL && lengthOf(after[at - 2], after[at - 1]) == at - 1) return at;
+    if (++tried == CLOSES_TRIED) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// A whole sequence is taken whole. Of one that is not, one damaged byte
+// may still show where it closes (a damaged length by its trailer, a
+// damaged trailer or closing byte by its length): what lies up to there
+// is read as plain text. Where nothing shows it, the 1Dh alone goes.
 std::size_t WordStarReader::takeSequence(std::span<const std::uint8_t> bytes, std::uint64_t offset,
                                          bool atEnd) {
-  const bool lengthThere = bytes.size() >= SEQUENCE_LEAD;
-  const std::size_t length =
-      lengthThere ? static_cast<std::size_t>(bytes[1] | (bytes[2] << 8)) : 0;
-  const std::size_t whole = SEQUENCE_LEAD + length;
-  if ((!lengthThere || bytes.size() < whole) && !atEnd) {
-    need_ = lengthThere ? whole : SEQUENCE_LEAD;
+  const std::span<const std::uint8_t> after = bytes.subspan(1);
+  const Frame frame = frameAt(after, 0);
+  const bool known = frame.lengthThere && after.size() >= frame.length + 2;
+  if (!known && !atEnd) {
+    need_ = frame.lengthThere ? SEQUENCE_LEAD + frame.length : SEQUENCE_LEAD;
     return 0;
   }
-  const bool isWhole = lengthThere && length >= SEQUENCE_TAIL && bytes.size() >= whole &&
-                       bytes[whole - 3] == bytes[1] && bytes[whole - 2] == bytes[2] &&
-                       bytes[whole - 1] == SEQUENCE_MARK;
-  if (!isWhole) {
-    flushRun();
-    events_.damagedSequence(offset);
-    return 1;
+  if (frame.whole()) {
+    takeWhole(after.subspan(2, frame.length - SEQUENCE_TAIL), offset);
+    return 1 + frame.length + 2;
   }
-  const std::span<const std::uint8_t> contents =
-      bytes.subspan(SEQUENCE_LEAD, length - SEQUENCE_TAIL);
-  if (!contents.empty() && !inNote_) {
-    const std::size_t textAt = std::min(contents.size(), 1 + NOTE_FIELDS);
-    const std::span<const std::uint8_t> text = contents.subspan(textAt);
-    const std::uint64_t textOffset = offset + SEQUENCE_LEAD + textAt;
-    switch (contents.front()) {
-      case FOOTNOTE_SEQUENCE:
-        readNote(NoteKind::Footnote, text, textOffset);
-        break;
-      case ENDNOTE_SEQUENCE:
-        readNote(NoteKind::Endnote, text, textOffset);
-        break;
-      case ANNOTATION_SEQUENCE:
-        readNote(NoteKind::Annotation, text, textOffset);
-        break;
-      case COMMENT_SEQUENCE:
-        readNote(NoteKind::Comment, text, textOffset);
-        break;
-      default:
-        // Font tags and the rest change only the look.
-        break;
+  if (bytes.size() < JUDGED_WITHIN && !atEnd) {
+    need_ = JUDGED_WITHIN;
+    return 0;
+  }
+  flushRun();
+  events_.damagedSequence(offset);
+  std::size_t damaged = 0;
+  if (const std::optional<std::size_t> close = closeByTrailer(after)) {
+    damaged = *close + 1;
+  } else if (frame.lengthAgain || (frame.closed && !frameAt(after, frame.length + 2).whole())) {
+    damaged = frame.length + 2;
+  }
+  damaged = std::min(damaged, after.size());
+  if (damaged > 0) readDamaged(after, damaged);
+  return 1 + damaged;
+}
+
+// What is left of a sequence that is not whole, its first `count` bytes
+// of `bytes`, as plain text: the bytes that print, and its line ends where
+// a line feed follows; every other byte goes.
+void WordStarReader::readDamaged(std::span<const std::uint8_t> bytes, std::size_t count) {
+  for (std::size_t at = 0; at < count; ++at) {
+    const std::uint8_t byte = bytes[at];
+    if (afterCr_ && takeLineFeed(byte)) continue;
+    if (byte == CR || byte == SOFT_CR) {
+      if (at + 1 < bytes.size() && (bytes[at + 1] & LOW_BITS) == LF)
+        takeControl(CR, byte == SOFT_CR);
+    } else if (byte >= BLANK && byte != DELETE && byte != SOFT_CR) {
+      put(byte == SOFT_SPACE ? BLANK : byte);
     }
   }
-  return whole;
+  flushRun();
+}
+
+// The contents of a whole sequence: the text of a note, or nothing.
+void WordStarReader::takeWhole(std::span<const std::uint8_t> contents, std::uint64_t offset) {
+  if (contents.empty() || inNote_) return;
+  const std::size_t textAt = std::min(contents.size(), 1 + NOTE_FIELDS);
+  const std::span<const std::uint8_t> text = contents.subspan(textAt);
+  const std::uint64_t textOffset = offset + SEQUENCE_LEAD + textAt;
+  switch (contents.front()) {
+    case FOOTNOTE_SEQUENCE:
+      readNote(NoteKind::Footnote, text, textOffset);
+      break;
+    case ENDNOTE_SEQUENCE:
+      readNote(NoteKind::Endnote, text, textOffset);
+      break;
+    case ANNOTATION_SEQUENCE:
+      readNote(NoteKind::Annotation, text, textOffset);
+      break;
+    case COMMENT_SEQUENCE:
+      readNote(NoteKind::Comment, text, textOffset);
+      break;
+    default:
+      // Font tags and the rest change only the look.
+      break;
+  }
 }
 
 void WordStarReader::readNote(NoteKind kind, std::span<const std::uint8_t> text,

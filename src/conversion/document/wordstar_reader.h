@@ -17,9 +17,10 @@ namespace swapdoc {
 // and sequences of WordStar 5 to 7, extended and PC characters), and tells
 // `events` what it finds. A sequence counts only when it is whole: its
 // length, the same length again before its closing 1Dh and that 1Dh, all
-// inside the file; otherwise its 1Dh is a dropped control byte. It holds
-// at most one sequence's bytes (64 KiB) between blocks, whatever the size
-// of the document.
+// inside the file; otherwise what one damaged byte leaves of it is read as
+// plain text, or its 1Dh alone goes, as for to-dos. It holds at most the
+// bytes that judge one 1Dh (two sequences' worth, 128 KiB) between blocks,
+// whatever the size of the document.
 class WordStarReader {
  public:
   explicit WordStarReader(DocumentEvents& events) : events_(events) {}
@@ -48,6 +49,8 @@ class WordStarReader {
   // A 1Dh and what follows it: the bytes it takes, 1 for a damaged one, or
   // 0 when more are needed.
   std::size_t takeSequence(std::span<const std::uint8_t> bytes, std::uint64_t offset, bool atEnd);
+  void takeWhole(std::span<const std::uint8_t> contents, std::uint64_t offset);
+  void readDamaged(std::span<const std::uint8_t> bytes, std::size_t count);
   void readNote(NoteKind kind, std::span<const std::uint8_t> text, std::uint64_t offset);
   bool takeLineFeed(std::uint8_t byte);
   // A control code, or a line end, of either release.

@@ -170,9 +170,11 @@ int Batch::run(int jobs, bool quiet) {
     std::string messages;
     std::string output;
     const std::size_t done = shared.collect(reported, [&](const TaskOutcome& outcome) {
-      if (!outcome.converted) ++failed;
-      if (!outcome.message.empty()) messages += outcome.message + "\n";
+      if (!outcome.warning.empty()) messages += outcome.warning + "\n";
       output += outcome.output;
+      if (outcome.converted) return;
+      ++failed;
+      messages += outcome.message + "\n";
     });
     stopWhenAsked(shared.temporaries);
     if (!output.empty()) streams_.writeOutput(output);

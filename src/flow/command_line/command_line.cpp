@@ -14,7 +14,13 @@ namespace swapdoc {
 
 namespace {
 
-constexpr std::string_view VERSION = "swapdoc " SWAPDOC_VERSION "\n";
+constexpr std::string_view VERSION =
+    "swapdoc " SWAPDOC_VERSION
+    "\n"
+    "Copyright (C) 2026 the swapdoc authors\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 constexpr std::string_view HELP =
     "Usage: swapdoc                             the menu dialogue\n"
@@ -35,7 +41,7 @@ constexpr std::string_view HELP =
     "  -d, --output-dir=DIR  write the outputs into DIR\n"
     "  -f, --force           replace outputs that exist already\n"
     "  -j, --jobs=N          convert N files at once (default: the number of cores)\n"
-    "  -q, --quiet           no progress and no summary, only failures\n"
+    "  -q, --quiet           no progress and no summary, only failures and warnings\n"
     "      --unix            a Linux text file on the DOS side: for to-ws, input\n"
     "                        lines may end in LF alone; for to-dos, lines end in\n"
     "                        LF alone, with no end mark and no record filler, and\n"

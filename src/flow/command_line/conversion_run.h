@@ -38,6 +38,8 @@ class ConversionRun {
   // files are then closed as the end of a run closes them.
   void convert(const ConversionChoice& choice, std::unique_ptr<HostFile> input,
                std::unique_ptr<HostFile> output);
+  // The WordStar sequences the conversion found damaged and read on as text.
+  const DamagedSequences& damagedSequences() const { return wordStarToDos_.damagedSequences(); }
 
  private:
   UnseenHost host_;

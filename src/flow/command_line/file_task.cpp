@@ -47,7 +47,7 @@ class TaskRun {
           convert();
           break;
       }
-      return {true, warning_, output_};
+      return {true, {}, warning_, output_};
     } catch (const Failure& failure) {
       return failed(failure);
     } catch (const std::exception& error) {
@@ -83,6 +83,18 @@ class TaskRun {
                     std::string(errorMessage(error.number()))};
     }
     putInPlace();
+    warning_ = damageWarning(run.damagedSequences());
+  }
+
+  // Offsets count from 0, as od and xxd show them.
+  std::string damageWarning(const DamagedSequences& damaged) const {
+    if (damaged.count == 0) return {};
+    const std::string at = std::to_string(damaged.first);
+    const std::string words = damaged.count == 1
+                                  ? "damaged WordStar sequence at byte " + at
+                                  : std::to_string(damaged.count) +
+                                        " damaged WordStar sequences, the first at byte " + at;
+    return "swapdoc: " + task_.inputName + ": " + words + ", read on as text";
   }
 
   void describe() {
@@ -104,9 +116,9 @@ class TaskRun {
     bool outputFailed = false;
     WatchedFile watchedInput(std::move(input), &bytesRead_, inputFailed);
     WatchedFile watchedOutput(std::move(output), nullptr, outputFailed);
-    MarkdownOutcome outcome;
+    DamagedSequences damaged;
     try {
-      outcome = swapdoc::convertToMarkdown(watchedInput, watchedOutput, paths_,
+      damaged = swapdoc::convertToMarkdown(watchedInput, watchedOutput, paths_,
                                            settings_.choice.markdown);
     } catch (const RunError& error) {
       throw Failure{outputFailed && !inputFailed ? task_.outputName : task_.inputName,
@@ -115,17 +127,7 @@ class TaskRun {
       throw Failure{task_.inputName, error.what()};
     }
     putInPlace();
-    if (outcome.damagedSequences > 0) warning_ = damagedWarning(outcome);
-  }
-
-  // The text after a damaged sequence is kept; the user hears where.
-  std::string damagedWarning(const MarkdownOutcome& outcome) const {
-    const std::string at = std::to_string(outcome.firstDamagedAt);
-    const std::string what = outcome.damagedSequences == 1
-                                 ? "damaged WordStar sequence at byte " + at
-                                 : std::to_string(outcome.damagedSequences) +
-                                       " damaged WordStar sequences, the first at byte " + at;
-    return "swapdoc: " + task_.inputName + ": " + what + ", read on as text";
+    warning_ = damageWarning(damaged);
   }
 
   std::unique_ptr<HostFile> openInput() {
@@ -191,7 +193,7 @@ class TaskRun {
       paths_.remove(*temporary_);
       temporaries_.forget(*temporary_);
     }
-    return {false, "swapdoc: " + failure.name + ": " + failure.words, {}};
+    return {false, "swapdoc: " + failure.name + ": " + failure.words, {}, {}};
   }
 
   const FileTask& task_;

@@ -58,10 +58,9 @@ class TemporaryFiles {
 
 struct TaskOutcome {
   bool converted = false;
-  // "swapdoc: NAME: MESSAGE" for a file that failed, or a warning about
-  // one that did not.
-  std::string message;
-  std::string output;  // what `info` says of it, for standard output
+  std::string message;  // "swapdoc: NAME: MESSAGE" for a file that failed
+  std::string warning;  // the same for what a converted file was found to hold
+  std::string output;   // what `info` says of it, for standard output
 };
 
 // Converts one FILE: its input opened, its output refused when it would

@@ -71,8 +71,8 @@ class ScratchSpill : public SpillStore {
 
 }  // namespace
 
-MarkdownOutcome convertToMarkdown(HostFile& input, HostFile& output, HostPaths& paths,
-                                  const MarkdownOptions& options) {
+DamagedSequences convertToMarkdown(HostFile& input, HostFile& output, HostPaths& paths,
+                                   const MarkdownOptions& options) {
   FileSink sink(output);
   ScratchSpill notes(paths);
   MarkdownWriter writer(sink, notes, options);

@@ -30,6 +30,10 @@ class WatchedFile : public HostFile {
     file_->skipReadAhead(count);
     if (bytes_ != nullptr) bytes_->fetch_add(count, std::memory_order_relaxed);
   }
+  // A look ahead delivers nothing and raises nothing.
+  std::size_t peek(std::size_t offset, std::span<std::uint8_t> into) override {
+    return file_->peek(offset, into);
+  }
   void write(std::span<const std::uint8_t> records) override {
     watch([&] { file_->write(records); });
   }

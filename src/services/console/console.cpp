@@ -37,15 +37,25 @@ void Console::moveToColumn(int column) {
 
 void Console::beep() {
   display_.refresh();
-  tones_.waitUntilQuiet();
+  if (!keysFromScript()) tones_.waitUntilQuiet();
   if (keyboard_.takeBreakFlag()) throw BreakStop();
-  tones_.sound(ToneGenerator::BEEP_FREQUENCY, ToneGenerator::BEEP_DURATION);
+  sound(ToneGenerator::BEEP_FREQUENCY, ToneGenerator::BEEP_DURATION);
 }
 
 void Console::refusalSound() {
   display_.refresh();
-  tones_.sound(ToneGenerator::REFUSAL_HIGH, ToneGenerator::REFUSAL_DURATION);
-  tones_.sound(ToneGenerator::REFUSAL_LOW, ToneGenerator::REFUSAL_DURATION);
+  sound(ToneGenerator::REFUSAL_HIGH, ToneGenerator::REFUSAL_DURATION);
+  sound(ToneGenerator::REFUSAL_LOW, ToneGenerator::REFUSAL_DURATION);
+}
+
+// A tone waits for the one before so that a typist hears each; a script's
+// keys are typed by no one, and there a tone holds nothing up.
+void Console::sound(int frequencyHz, Microseconds duration) {
+  if (keysFromScript()) {
+    tones_.soundAtOnce(frequencyHz, duration);
+  } else {
+    tones_.sound(frequencyHz, duration);
+  }
 }
 
 Key Console::waitForKey(ScreenModel::CursorShape shape) {

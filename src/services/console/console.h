@@ -38,8 +38,10 @@ class Console final : public ChannelDevices {
   void printLine(std::string_view text);
   // Raises ILLEGAL_FUNCTION_CALL for a column off the screen.
   void moveToColumn(int column);
-  // Waits for a sounding tone; a pending Ctrl+Break stops the run here.
+  // Waits for a sounding tone (not where the keys come from a script); a
+  // pending Ctrl+Break stops the run here.
   void beep();
+  // Two short tones, waited for the same way.
   void refusalSound();
 
   // Reads and clears the break flag that Ctrl+Break sets at any moment.
@@ -72,6 +74,7 @@ class Console final : public ChannelDevices {
 
  private:
   void tab();
+  void sound(int frequencyHz, Microseconds duration);
 
   ScreenModel& screen_;
   Display& display_;

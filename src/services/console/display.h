@@ -9,7 +9,8 @@ namespace swapdoc {
 class Display {
  public:
   virtual ~Display() = default;
-  // Show the screen as it is now.
+  // Show the screen as it is now. A display may hold what it sends back
+  // until the program next waits or its next frame, whichever comes first.
   virtual void refresh() = 0;
   // The program is busy writing to the screen: a display may show a frame
   // if one is due.

@@ -16,7 +16,8 @@ class Keyboard {
   virtual bool takeBreakFlag() = 0;
   // The keys come from a script, a line for each answer rather than typed by
   // someone watching: a key that the field refuses then refuses the whole
-  // answer, so that no answer becomes one the script did not give.
+  // answer, so that no answer becomes one the script did not give, and no
+  // tone is waited out.
   virtual bool keysFromScript() const { return false; }
 };
 

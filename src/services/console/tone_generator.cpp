@@ -8,6 +8,10 @@ void ToneGenerator::waitUntilQuiet() {
 
 void ToneGenerator::sound(int frequencyHz, Microseconds duration) {
   waitUntilQuiet();
+  soundAtOnce(frequencyHz, duration);
+}
+
+void ToneGenerator::soundAtOnce(int frequencyHz, Microseconds duration) {
   speaker_.startTone(frequencyHz, duration);
   soundingUntil_ = clock_.now() + duration;
 }

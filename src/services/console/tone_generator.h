@@ -19,6 +19,9 @@ class ToneGenerator {
   void waitUntilQuiet();
   // Waits for a sounding tone, then starts this one.
   void sound(int frequencyHz, Microseconds duration);
+  // Starts this one at once, over a tone still sounding: for tones nobody
+  // waits to hear out.
+  void soundAtOnce(int frequencyHz, Microseconds duration);
   void stop();
 
  private:

@@ -36,6 +36,18 @@ void Channel::nextWindow() {
   end_ = ahead.data() + records * RECORD_SIZE;
 }
 
+std::size_t Channel::peekData(std::size_t offset, std::span<std::uint8_t> into) {
+  // The window first, then what the file holds after it.
+  if (into.empty()) return 0;
+  std::size_t copied = 0;
+  if (offset < unread()) {
+    copied = std::min(into.size(), unread() - offset);
+    std::memcpy(into.data(), next_ + offset, copied);
+  }
+  if (copied == into.size() || exhausted_) return copied;
+  return copied + file->peek(offset + copied - unread(), into.subspan(copied));
+}
+
 bool Channel::takeByte(std::uint8_t& byte) {
   if (!textAhead()) {
     // The first end mark is taken and ends the text for good.

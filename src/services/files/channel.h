@@ -99,6 +99,15 @@ struct Channel {
   }
   // Data up to the first stop byte, the end of the data or `most` bytes.
   Scanned scanData(const StopBytes& stops, std::size_t most) { return scan(stops, most, false); }
+  // Copies the data that lies `offset` bytes past the next byte into
+  // `into`, taking none, and reading nothing into the channel: a look
+  // ahead raises no fault, which stays for the read that reaches it. The
+  // number copied: fewer where the file ends (the zeros that complete its
+  // last record may be left out) or cannot be read ahead.
+  std::size_t peekData(std::size_t offset, std::span<std::uint8_t> into);
+  // How many bytes of data have been taken while the text lasts: where the
+  // next one lies in the file, counted from 0.
+  std::uint64_t dataTaken() const { return recordNumber * RECORD_SIZE - unread(); }
   // The next `count` bytes of data, taken when they are at hand in one
   // piece and `accept` takes them; otherwise nothing is taken.
   template <typename Accept>

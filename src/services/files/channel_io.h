@@ -117,6 +117,20 @@ inline bool atEndOfData(ChannelTable& channels, int number) {
   return channel_access::testable(channels, number).atDataEnd();
 }
 
+// The data `offset` bytes past the next byte of an input disk channel,
+// copied into `into` as Channel::peekData copies it, without taking any.
+// Raises as atEndOfFile does, and nothing else.
+inline std::size_t peekData(ChannelTable& channels, int number, std::size_t offset,
+                            std::span<std::uint8_t> into) {
+  return channel_access::testable(channels, number).peekData(offset, into);
+}
+
+// Where the next byte of an input disk channel lies in its file, counted
+// from 0. Raises as atEndOfFile does.
+inline std::uint64_t dataTaken(ChannelTable& channels, int number) {
+  return channel_access::testable(channels, number).dataTaken();
+}
+
 namespace channel_access {
 
 // Stores the pieces, then `lineEnd`, in the record being filled of the disk

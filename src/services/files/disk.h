@@ -33,6 +33,16 @@ class HostFile {
   virtual std::span<const std::uint8_t> readAhead() { return {}; }
   // Delivers the first `count` of those bytes, as reading them would.
   virtual void skipReadAhead(std::size_t count) { static_cast<void>(count); }
+  // Copies the bytes that lie `offset` bytes past the next one to deliver
+  // into `into`, delivering none, and leaves what readAhead gave valid; the
+  // number copied, fewer where the data ends or cannot be read now (the
+  // read that reaches such a fault meets it). Raises nothing. A file that
+  // is only written, or read only as plain text, shows nothing ahead.
+  virtual std::size_t peek(std::size_t offset, std::span<std::uint8_t> into) {
+    static_cast<void>(offset);
+    static_cast<void>(into);
+    return 0;
+  }
   // Appends whole records. A full disk raises DISK_FULL and leaves the file
   // closed with every whole record that fitted; other failures raise
   // DEVICE_IO_ERROR, DISK_WRITE_PROTECT or DISK_MEDIA_ERROR.
@@ -53,8 +63,9 @@ class Disk {
   virtual std::unique_ptr<HostFile> openExisting(const FileSpec& name) = 0;
   // A new empty file of that name, replacing one that exists;
   // FILE_ALREADY_OPEN when the file is one of `held` (open on another
-  // channel), which is left untouched; TOO_MANY_FILES when it cannot be
-  // created, DISK_WRITE_PROTECT, DISK_NOT_READY for a drive without a disk.
+  // channel) or another run is writing it, and it is left untouched;
+  // TOO_MANY_FILES when it cannot be created, DISK_WRITE_PROTECT,
+  // DISK_NOT_READY for a drive without a disk.
   virtual std::unique_ptr<HostFile> create(const FileSpec& name,
                                            const std::vector<FileIdentity>& held) = 0;
   // The name fields of the files on a drive that can be opened by typing

@@ -1,0 +1,94 @@
+#include "conversion/sequence_frame.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+
+#include "conversion/document_format.h"
+#include "services/files/channel_io.h"
+
+namespace swapdoc {
+
+namespace {
+
+// Offsets count from the byte after the opening 1Dh, the first length byte.
+// The shortest whole sequence holds only the length again and the closing
+// 1Dh; the longest ends LONGEST + 1 bytes on.
+constexpr std::uint32_t SHORTEST = 3;
+constexpr std::uint32_t LONGEST = 0xFFFF;
+// How many 1Dh bytes after a damaged length are tried as its close.
+constexpr int CLOSES_TRIED = 16;
+
+std::uint32_t lengthOf(std::uint8_t low, std::uint8_t high) {
+  return static_cast<std::uint32_t>(low | high << 8);
+}
+
+// The framing bytes of a sequence whose length bytes lie at `offset`: the
+// length, whether the two bytes before its end give it again, and whether
+// its last byte is a 1Dh, each as far as the file holds them.
+struct Frame {
+  std::optional<std::uint32_t> length;
+  bool lengthAgain = false;
+  bool closed = false;
+  bool whole() const { return lengthAgain && closed; }
+};
+
+Frame frameAt(ChannelTable& channels, int number, std::size_t offset) {
+  Frame frame;
+  std::array<std::uint8_t, 2> length{};
+  if (peekData(channels, number, offset, length) < length.size()) return frame;
+  frame.length = lengthOf(length[0], length[1]);
+  if (*frame.length < SHORTEST) return frame;
+  std::array<std::uint8_t, 3> trailer{};
+  const std::size_t got = peekData(channels, number, offset + *frame.length - 1, trailer);
+  frame.lengthAgain = got >= 2 && lengthOf(trailer[0], trailer[1]) == *frame.length;
+  frame.closed = got == trailer.size() && trailer[2] == SEQUENCE_MARK;
+  return frame;
+}
+
+// Where a sequence whose length bytes were damaged closes: at the first of
+// the next few 1Dh bytes that has before it the length that puts it there.
+std::optional<std::uint32_t> closeByTrailer(ChannelTable& channels, int number) {
+  std::array<std::uint8_t, 1024> chunk{};
+  int tried = 0;
+  // Each chunk begins with the two bytes before the first one it tries.
+  for (std::size_t from = 2; from <= LONGEST + 1; from += chunk.size() - 2) {
+    const std::size_t wanted = std::min<std::size_t>(chunk.size(), LONGEST + 4 - from);
+    const std::size_t got = peekData(channels, number, from - 2, std::span(chunk).first(wanted));
+    for (std::size_t at = 2; at < got; ++at) {
+      const void* mark = std::memchr(chunk.data() + at, SEQUENCE_MARK, got - at);
+      if (mark == nullptr) break;
+      at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - chunk.data());
+      const std::size_t offset = from - 2 + at;
+      if (offset > SHORTEST && lengthOf(chunk[at - 2], chunk[at - 1]) == offset - 1) {
+        return static_cast<std::uint32_t>(offset);
+      }
+      if (++tried == CLOSES_TRIED) return std::nullopt;
+    }
+    if (got < wanted) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// A whole sequence is skipped. Of one that is not, one damaged byte leaves
+// its close to be found: a damaged length by the trailer, which gives the
+// true one; a damaged trailer by the length, which reaches its closing 1Dh
+// (unless that is the opening of a whole sequence after it); a damaged
+// closing byte by the length and the length again.
+SequenceFrame examineSequence(ChannelTable& channels, int number) {
+  const Frame frame = frameAt(channels, number, 0);
+  if (frame.whole()) return {SequenceFrame::Kind::Whole, *frame.length + 2};
+  if (const std::optional<std::uint32_t> close = closeByTrailer(channels, number)) {
+    return {SequenceFrame::Kind::Damaged, *close + 1};
+  }
+  if (frame.lengthAgain ||
+      (frame.closed && !frameAt(channels, number, *frame.length + 2).whole())) {
+    return {SequenceFrame::Kind::Damaged, *frame.length + 2};
+  }
+  return {SequenceFrame::Kind::Stray, 0};
+}
+
+}  // namespace swapdoc
