@@ -118,8 +118,10 @@ TEST_F(InfoCommand, OneLinePerFileInTheirOrder) {
   drive.write("a.ws",
               ".he Title\r\n\x02"
               "Bold\x02 and \x13under\x13 \x8d\ntext.\r\n\x1a\0\0"s);
+  // A footnote's words count, its lines do not.
   drive.write("b.ws", wordStar5("caf\x82\r\n"
-                                "a\x1d\x01\x00\r\n"s,
+                                "a\x1d\x01\x00\r\n"s +
+                                    footnote("two\r\nwords"),
                                 "HPLJ4"));
   drive.write("c.txt", "two words\r\nand three more\r\n\x1a");
   drive.write("d.txt", "Linux text\n");
@@ -133,7 +135,7 @@ TEST_F(InfoCommand, OneLinePerFileInTheirOrder) {
   EXPECT_EQ(result.output,
             "a.ws: WordStar 3/4 document, 42 bytes, 3 lines, 4 words, enhancements: bold "
             "underline, dot commands: .he\n"
-            "b.ws: WordStar 5-7 document for printer HPLJ4, 140 bytes, 2 lines, 2 words, 1 "
+            "b.ws: WordStar 5-7 document for printer HPLJ4, 162 bytes, 2 lines, 4 words, 1 "
             "damaged sequence\n"
             "c.txt: DOS text, 28 bytes, 2 lines, 5 words\n"
             "d.txt: Linux text, 11 bytes, 1 line, 2 words\n"

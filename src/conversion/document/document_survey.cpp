@@ -151,13 +151,13 @@ FileKind DocumentSurveyor::kindOfBytes() const {
 
 void DocumentSurveyor::characters(std::span<const std::uint8_t> codes) {
   for (const std::uint8_t code : codes) {
-    if (lineStart_) {
+    if (lineStart_ && !inNote_) {
       lineStart_ = false;
       dotLine_ = code == DOT;
       dotName_.clear();
       if (dotLine_) continue;
     }
-    if (dotLine_) {
+    if (dotLine_ && !inNote_) {
       if (dotName_.size() < 2) dotName_.push_back(lowerCase(static_cast<char>(code)));
       continue;
     }
@@ -177,6 +177,10 @@ void DocumentSurveyor::enhancement(Enhancement which) {
 
 // A word broken at a soft hyphen and a soft return is one word.
 void DocumentSurveyor::lineEnd(LineEnd kind) {
+  if (inNote_) {
+    inWord_ = false;
+    return;
+  }
   ++documentLines_;
   if (dotLine_) {
     if (dotName_.starts_with(".")) {

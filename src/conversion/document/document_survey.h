@@ -42,8 +42,9 @@ class DocumentSurveyor : private DocumentEvents {
   void enhancement(Enhancement which) override;
   void softHyphen() override { softHyphen_ = true; }
   void lineEnd(LineEnd kind) override;
-  void noteStart(NoteKind) override {}
-  void noteEnd() override {}
+  // A note's words are the document's; its lines are not its lines.
+  void noteStart(NoteKind) override { inNote_ = true; }
+  void noteEnd() override { inNote_ = false; }
   void damagedSequence(std::uint64_t) override { ++survey_.damagedSequences; }
   void textEnd() override {}
 
@@ -60,6 +61,7 @@ class DocumentSurveyor : private DocumentEvents {
   std::uint64_t documentLines_ = 0;
   std::uint64_t documentWords_ = 0;
   bool softHyphen_ = false;
+  bool inNote_ = false;
   // The bytes themselves, up to the first end mark.
   bool byteInWord_ = false;
   std::uint64_t textLines_ = 0;
