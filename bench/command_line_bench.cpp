@@ -18,7 +18,7 @@ namespace {
 
 using namespace swapdoc;
 
-// Nothing on the streams; no signal comes.
+// Nothing on the streams.
 struct QuietStreams : StandardStreams {
   void writeOutput(std::string_view) override {}
   void writeError(std::string_view lines) override {
@@ -27,9 +27,6 @@ struct QuietStreams : StandardStreams {
   bool errorIsTerminal() override { return false; }
   void showStatus(std::string_view, std::string_view) override {}
   void clearStatus() override {}
-  int takeStopSignal() override { return 0; }
-  bool stopPending() override { return false; }
-  [[noreturn]] void endBySignal(int) override { std::abort(); }
 };
 
 const std::string WORDSTAR_PARAGRAPH =
@@ -43,7 +40,7 @@ int runOnce(const std::string& directory, std::vector<std::string> arguments) {
   host::LinuxPaths paths;
   QuietStreams streams;
   const bench::Stopwatch watch;
-  const int status = runCommandLine(arguments, paths, streams);
+  const int status = runCommandLine(arguments, {paths, streams, 1});
   std::printf("%ld %.3f\n", bench::peakResidentKib(), watch.seconds());
   return status;
 }

@@ -33,7 +33,7 @@ int convertOnce(const std::string& command, const std::string& in, const std::st
   host::LinuxPaths paths;
   host::LinuxStreams streams;
   const bench::Stopwatch watch;
-  const int status = runCommandLine(arguments, paths, streams);
+  const int status = runCommandLine(arguments, {paths, streams, 1});
   std::printf("%ld %.3f\n", bench::peakResidentKib(), watch.seconds());
   return status;
 }

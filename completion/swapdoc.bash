@@ -5,40 +5,46 @@ _swapdoc() {
   local prev=${COMP_WORDS[COMP_CWORD - 1]}
   COMPREPLY=()
   if ((COMP_CWORD == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W 'to-ws to-dos to-md info --help --version' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W 'to-ws to-dos to-md info --help --version -h -V' -- "$cur")
     return
   fi
+  # After "--" every word is a FILE.
+  local word
+  for word in "${COMP_WORDS[@]:2:COMP_CWORD-2}"; do
+    if [[ $word == -- ]]; then
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      return
+    fi
+  done
   # --output=PATH arrives as three words: the option, "=" and the value.
   if [[ $cur == = ]]; then
     cur=
   elif [[ $prev == = ]] && ((COMP_CWORD > 2)); then
     prev=${COMP_WORDS[COMP_CWORD - 2]}
   fi
-  case $prev in
-    -o | --output)
-      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
-      return
-      ;;
-    -d | --output-dir)
-      mapfile -t COMPREPLY < <(compgen -d -- "$cur")
-      return
-      ;;
-    -j | --jobs)
-      return
-      ;;
-    --underline)
-      mapfile -t COMPREPLY < <(compgen -W 'emphasis span' -- "$cur")
-      return
-      ;;
-  esac
+  # The value of an option, alone or last of a cluster such as -fo.
+  if [[ $prev == --output || $prev =~ ^-[fnkq]*o$ ]]; then
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    return
+  elif [[ $prev == --output-dir || $prev =~ ^-[fnkq]*d$ ]]; then
+    mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+    return
+  elif [[ $prev == --jobs || $prev =~ ^-[fnkq]*j$ ]]; then
+    return
+  elif [[ $prev == --underline ]]; then
+    mapfile -t COMPREPLY < <(compgen -W 'emphasis span' -- "$cur")
+    return
+  fi
   if [[ $cur == -* ]]; then
-    local options='--output= --output-dir= --force --jobs= --quiet --help --version'
+    local options='--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet'
+    local short='-o -d -f -n -k -j -q'
     case ${COMP_WORDS[1]} in
       to-ws) options+=' --unix' ;;
       to-dos) options+=' --unix --strip-dots --mark-enhancements' ;;
       to-md) options+=' --strip-dots --underline=' ;;
-      info) options='--jobs= --quiet --json --help --version' ;;
+      info) options='--jobs= --quiet --json' short='-j -q' ;;
     esac
+    options+=" --help --version $short -h -V"
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2> /dev/null
     return

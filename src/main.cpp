@@ -15,6 +15,7 @@
 #include "host/host_session.h"
 #include "host/linux_paths.h"
 #include "host/linux_streams.h"
+#include "host/processors.h"
 #include "host/signals.h"
 #include "services/console/host_stop.h"
 
@@ -31,7 +32,7 @@ int commandLineRun(int argc, char** argv) {
   swapdoc::host::LinuxPaths paths;
   swapdoc::host::LinuxStreams streams;
   try {
-    return swapdoc::runCommandLine(arguments, paths, streams);
+    return swapdoc::runCommandLine(arguments, {paths, streams, swapdoc::host::usableProcessors()});
   } catch (const std::exception& error) {
     streams.writeError(std::string("swapdoc: internal error: ") + error.what() + "\n");
     return INTERNAL_ERROR_STATUS;

@@ -1,55 +1,23 @@
 #include "host/linux_paths.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <system_error>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/linux_file.h"
+#include "host/linux_output.h"
 #include "host/linux_scratch_file.h"
-#include "host/linux_text_files.h"
+#include "host/path_calls.h"
 
 namespace swapdoc::host {
 
 namespace {
 
-// The host's words for an errno value: "No such file or directory".
-std::string words(int error) {
-  return std::error_code(error, std::generic_category()).message();
-}
-
-[[noreturn]] void fail(int error) {
-  throw PathError(error == EEXIST ? PathError::Kind::Exists : PathError::Kind::Other, words(error));
-}
-
-FileIdentity identityOf(const struct stat& status) {
-  return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
-                      static_cast<std::uint64_t>(status.st_ino)};
-}
-
-PathStatus pathStatus(const struct stat& status) {
-  PathStatus result;
-  result.identity = identityOf(status);
-  if (S_ISREG(status.st_mode)) {
-    result.kind = PathStatus::Kind::RegularFile;
-  } else if (S_ISDIR(status.st_mode)) {
-    result.kind = PathStatus::Kind::Directory;
-  }
-  return result;
-}
-
-std::optional<PathStatus> statusOfDescriptor(int fd) {
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) return std::nullopt;
-  return pathStatus(status);
-}
-
-// A descriptor of the caller's own, taken over by the file; a directory is
-// refused, as reading one would fail anyway.
-std::unique_ptr<HostFile> fileOn(int fd, LinuxFile::Use use, FileForm form) {
+// The file on a descriptor of the caller's own, with what stands there; a
+// directory is refused, as reading one would fail anyway.
+OpenInput inputOn(int fd, FileForm form) {
   struct stat status {};
   int error = 0;
   if (::fstat(fd, &status) != 0) {
@@ -59,25 +27,21 @@ std::unique_ptr<HostFile> fileOn(int fd, LinuxFile::Use use, FileForm form) {
   }
   if (error != 0) {
     ::close(fd);
-    fail(error);
+    failPath(error);
   }
-  std::unique_ptr<HostFile> file =
-      std::make_unique<LinuxFile>(fd, use, identityOf(status), nullptr);
-  if (form == FileForm::Records) return file;
-  if (use == LinuxFile::Use::Reading) return std::make_unique<DosTwinReader>(std::move(file));
-  return std::make_unique<LinuxTextWriter>(std::move(file));
+  return OpenInput{fileOn(fd, LinuxFile::Use::Reading, status, form), pathStatus(status)};
 }
 
 int duplicate(int fd) {
   const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) fail(errno);
+  if (copy < 0) failPath(errno);
   return copy;
 }
 
-std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+std::optional<PathStatus> statusOfDescriptor(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return std::nullopt;
+  return pathStatus(status);
 }
 
 // True when `fd` was closed and now holds /dev/null.
@@ -93,7 +57,11 @@ bool filledWhenClosed(int fd) {
 
 }  // namespace
 
-LinuxPaths::LinuxPaths() {
+LinuxPaths::LinuxPaths(Temporaries temporaries)
+    // An unnamed file is linked into place through /proc.
+    : unnamed_(temporaries == Temporaries::UnnamedWherePossible &&
+               ::access("/proc/self/fd", X_OK) == 0),
+      unnamedScratch_(temporaries == Temporaries::UnnamedWherePossible) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   newFileMode_ = 0666 & ~static_cast<unsigned>(mask);
@@ -102,25 +70,38 @@ LinuxPaths::LinuxPaths() {
   filledWhenClosed(STDERR_FILENO);
 }
 
-std::unique_ptr<HostFile> LinuxPaths::openForReading(const std::string& path, FileForm form) {
+OpenInput LinuxPaths::openForReading(const std::string& path, FileForm form) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) fail(errno);
-  return fileOn(fd, LinuxFile::Use::Reading, form);
+  if (fd < 0) failPath(errno);
+  return inputOn(fd, form);
 }
 
-std::unique_ptr<HostFile> LinuxPaths::openStandardInput(FileForm form) {
-  if (inputClosed_) fail(EBADF);
-  return fileOn(duplicate(STDIN_FILENO), LinuxFile::Use::Reading, form);
+OpenInput LinuxPaths::openStandardInput(FileForm form) {
+  if (inputClosed_) failPath(EBADF);
+  return inputOn(duplicate(STDIN_FILENO), form);
 }
 
 std::unique_ptr<HostFile> LinuxPaths::openStandardOutput(FileForm form) {
-  if (outputClosed_) fail(EBADF);
-  return fileOn(duplicate(STDOUT_FILENO), LinuxFile::Use::Writing, form);
+  if (outputClosed_) failPath(EBADF);
+  const int fd = duplicate(STDOUT_FILENO);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    const int error = errno;
+    ::close(fd);
+    failPath(error);
+  }
+  return fileOn(fd, LinuxFile::Use::Writing, status, form);
 }
 
 std::optional<PathStatus> LinuxPaths::statusOf(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return pathStatus(status);
+}
+
+std::optional<PathStatus> LinuxPaths::statusOfEntry(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return std::nullopt;
   return pathStatus(status);
 }
 
@@ -134,46 +115,30 @@ std::optional<PathStatus> LinuxPaths::statusOfStandardOutput() {
   return statusOfDescriptor(STDOUT_FILENO);
 }
 
+// A pipe whose reader has gone polls as an error; a socket as hung up.
+bool LinuxPaths::standardOutputGone() {
+  struct stat status {};
+  if (outputClosed_ || ::fstat(STDOUT_FILENO, &status) != 0 ||
+      !(S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))) {
+    return false;
+  }
+  pollfd output{STDOUT_FILENO, POLLOUT, 0};
+  return ::poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP)) != 0;
+}
+
 void LinuxPaths::checkDirectory(const std::string& path) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) fail(errno);
-  if (!S_ISDIR(status.st_mode)) fail(ENOTDIR);
+  if (::stat(path.c_str(), &status) != 0) failPath(errno);
+  if (!S_ISDIR(status.st_mode)) failPath(ENOTDIR);
 }
 
-TemporaryFile LinuxPaths::createBeside(const std::string& path, FileForm form) {
-  std::string name = directoryOf(path) + "/.swapdoc-XXXXXX";
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) fail(errno);
-  if (::fchmod(fd, static_cast<mode_t>(newFileMode_)) != 0) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(name.c_str());
-    fail(error);
-  }
-  return TemporaryFile{fileOn(fd, LinuxFile::Use::Writing, form), name};
-}
-
-void LinuxPaths::putInPlace(const std::string& temporary, const std::string& path, bool replace) {
-  if (replace) {
-    if (::rename(temporary.c_str(), path.c_str()) != 0) fail(errno);
-    return;
-  }
-  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
-    return;
-  }
-  if (errno != EINVAL && errno != ENOSYS) fail(errno);
-  // A file system that cannot refuse a rename: a link refuses an existing
-  // name just as well.
-  if (::link(temporary.c_str(), path.c_str()) != 0) fail(errno);
-  ::unlink(temporary.c_str());
-}
-
-void LinuxPaths::remove(const std::string& path) noexcept {
-  ::unlink(path.c_str());
+std::unique_ptr<PendingOutput> LinuxPaths::createOutput(const std::string& path, FileForm form,
+                                                        std::optional<unsigned> permissions) {
+  return std::make_unique<LinuxOutput>(path, form, permissions.value_or(newFileMode_), unnamed_);
 }
 
 std::unique_ptr<ScratchFile> LinuxPaths::openScratch() {
-  return openLinuxScratchFile();
+  return openLinuxScratchFile(unnamedScratch_);
 }
 
 }  // namespace swapdoc::host

@@ -4,30 +4,40 @@
 
 namespace swapdoc::host {
 
-// Files by host path on Linux. Outputs are made with the permissions a new
-// file gets here (0666 less the umask), whatever stood at their name before.
+// Files by host path on Linux. An output is made afresh whatever stood at
+// its name before (see LinuxOutput), with the permissions it is given or a
+// new file's (0666 less the umask).
 class LinuxPaths : public HostPaths {
  public:
+  // Outputs are unnamed files until they are in place wherever the file
+  // system and /proc allow it, and scratch files wherever the file system
+  // does, unless `Named` asks for temporary files by name everywhere.
+  enum class Temporaries { UnnamedWherePossible, Named };
+
   // Reads the umask and fills a closed standard input, output or error
   // with /dev/null, so that no file opened later takes its number: to be
   // made before any other thread runs. A closed standard stream stays
   // closed to the conversions ("Bad file descriptor").
-  LinuxPaths();
+  explicit LinuxPaths(Temporaries temporaries = Temporaries::UnnamedWherePossible);
 
-  std::unique_ptr<HostFile> openForReading(const std::string& path, FileForm form) override;
-  std::unique_ptr<HostFile> openStandardInput(FileForm form) override;
+  OpenInput openForReading(const std::string& path, FileForm form) override;
+  OpenInput openStandardInput(FileForm form) override;
   std::unique_ptr<HostFile> openStandardOutput(FileForm form) override;
   std::optional<PathStatus> statusOf(const std::string& path) override;
+  std::optional<PathStatus> statusOfEntry(const std::string& path) override;
   std::optional<PathStatus> statusOfStandardInput() override;
   std::optional<PathStatus> statusOfStandardOutput() override;
+  bool standardOutputGone() override;
   void checkDirectory(const std::string& path) override;
-  TemporaryFile createBeside(const std::string& path, FileForm form) override;
-  void putInPlace(const std::string& temporary, const std::string& path, bool replace) override;
-  void remove(const std::string& path) noexcept override;
+  std::unique_ptr<PendingOutput> createOutput(const std::string& path, FileForm form,
+                                              std::optional<unsigned> permissions) override;
   std::unique_ptr<ScratchFile> openScratch() override;
 
  private:
   unsigned newFileMode_;
+  bool unnamed_;
+  // A scratch file is never linked anywhere, so needs no /proc.
+  bool unnamedScratch_;
   bool inputClosed_ = false;
   bool outputClosed_ = false;
 };

@@ -3,14 +3,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "host/temporary_files.h"
 #include "host/write_all.h"
 #include "services/errors/run_error.h"
-#include "services/files/host_paths.h"
 
 namespace swapdoc::host {
 
@@ -56,17 +55,16 @@ class LinuxScratchFile : public ScratchFile {
 
 }  // namespace
 
-std::unique_ptr<ScratchFile> openLinuxScratchFile() {
+std::unique_ptr<ScratchFile> openLinuxScratchFile(bool unnamed) {
   const std::string directory = temporaryDirectory();
-  int fd = ::open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  int fd = unnamed ? openUnnamedIn(directory, O_RDWR) : -1;
   if (fd < 0) {
-    std::string name = directory + "/swapdoc-XXXXXX";
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) ::unlink(name.c_str());
-  }
-  if (fd < 0) {
-    throw PathError(PathError::Kind::Other,
-                    std::error_code(errno, std::generic_category()).message());
+    // The run's ending knows the name until it is gone.
+    ending::TemporaryName name;
+    fd = openNamedIn(directory, name, O_RDWR);
+    const ending::Window window(&name);
+    ::unlink(name.text());
+    name.setStanding(false);
   }
   return std::make_unique<LinuxScratchFile>(fd);
 }

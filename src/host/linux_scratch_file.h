@@ -6,9 +6,9 @@
 
 namespace swapdoc::host {
 
-// An unnamed file (O_TMPFILE) in TMPDIR or /tmp; where the file system
-// has none, a named one removed at once. Raises PathError when neither can
-// be made.
-std::unique_ptr<ScratchFile> openLinuxScratchFile();
+// A scratch file in TMPDIR or /tmp: an unnamed file where the file system
+// has them and `unnamed` allows, else a temporary file by name, removed as
+// soon as it is open. Raises PathError when it cannot be made.
+std::unique_ptr<ScratchFile> openLinuxScratchFile(bool unnamed);
 
 }  // namespace swapdoc::host

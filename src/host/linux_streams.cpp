@@ -2,23 +2,25 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 
-#include <pthread.h>
 #include <unistd.h>
 
-#include "host/signals.h"
+#include "host/run_ending.h"
+#include "host/terminal_description.h"
 
 namespace swapdoc::host {
 
 namespace {
 
-// Back to the line's start and erase it.
-constexpr std::string_view ERASE_LINE = "\r\x1b[K";
+using ending::ERASE_LINE;
 
-volatile std::sig_atomic_t stopSignal = 0;
+// Without erasing, a new status line at most this often.
+constexpr auto LINE_EVERY = std::chrono::seconds(1);
 
+// A stop ends the run from here.
 void onStop(int signal) {
-  if (stopSignal == 0) stopSignal = signal;
+  ending::endRun(signal);
 }
 
 // The faults found ignored: sent from outside, they are ignored still.
@@ -35,25 +37,8 @@ void onFault(int signal, siginfo_t* info, void*) {
   std::raise(signal);
 }
 
-// A stop sent to the process that no thread has acted on yet. The kernel
-// marks it pending the moment it is sent, but the handler runs only once a
-// thread that accepts it is scheduled, and on a busy machine that can be
-// well after another thread has gone on: Ctrl+C ends the writer of a pipe
-// as well, so the input's end can reach a worker first. A thread sees the
-// process's pending signals only among those it blocks, so it blocks the
-// stops for the look; one of them pending is then acted on by whichever
-// thread it reaches once they are unblocked. The first such signal, or 0.
-int stopSent(const sigset_t& stops) {
-  sigset_t previous;
-  if (::pthread_sigmask(SIG_BLOCK, &stops, &previous) != 0) return 0;
-  sigset_t pending;
-  sigemptyset(&pending);
-  ::sigpending(&pending);
-  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  for (int signal = 1; signal < NSIG; ++signal) {
-    if (sigismember(&stops, signal) == 1 && sigismember(&pending, signal) == 1) return signal;
-  }
-  return 0;
+bool lineErasing(bool terminal) {
+  return terminal && describeTerminal(std::getenv("TERM")).erasesLine;
 }
 
 constexpr std::string_view ELLIPSIS = "...";
@@ -112,15 +97,20 @@ std::string fittedStatus(std::string_view text, std::string_view name, std::size
 LinuxStreams::LinuxStreams()
     : output_(-1, STDOUT_FILENO),
       errors_(-1, STDERR_FILENO),
-      errorIsTerminal_(Terminal::isTerminal(STDERR_FILENO)) {
-  sigemptyset(&stops_);
-  const auto takeStop = [this](int signal) {
-    if (takeover_.take(signal, onStop, SA_RESTART)) sigaddset(&stops_, signal);
+      errorIsTerminal_(Terminal::isTerminal(STDERR_FILENO)),
+      outputIsTerminal_(Terminal::isTerminal(STDOUT_FILENO)),
+      erasesLine_(lineErasing(errorIsTerminal_)),
+      lastLine_(Clock::now()) {
+  sigset_t stops;
+  sigemptyset(&stops);
+  const auto takeStop = [&](int signal) {
+    if (takeover_.take(signal, onStop, SA_RESTART)) sigaddset(&stops, signal);
   };
   takeStop(SIGINT);
   // Once standard output is gone there is nothing left to convert for.
   takeStop(SIGPIPE);
   forEachEndingSignal(takeStop);
+  ending::setStopSignals(stops);
   for (const int signal : FAULT_SIGNALS)
     faultIgnored[signal] = takeover_.takeFault(signal, onFault);
   // A write past the file-size limit fails that file as a full disk does.
@@ -132,9 +122,19 @@ LinuxStreams::~LinuxStreams() {
   takeover_.restore();
 }
 
+void LinuxStreams::writeOutput(std::string_view text) {
+  if (status_.empty() || !erasesLine_ || !outputIsTerminal_) {
+    output_.write(text);
+    return;
+  }
+  errors_.write(ERASE_LINE);
+  output_.write(text);
+  errors_.write(status_);
+}
+
 void LinuxStreams::writeError(std::string_view lines) {
   const std::string shown = printable(lines, true);
-  if (status_.empty()) {
+  if (status_.empty() || !erasesLine_) {
     errors_.write(shown);
     return;
   }
@@ -143,34 +143,33 @@ void LinuxStreams::writeError(std::string_view lines) {
 
 void LinuxStreams::showStatus(std::string_view text, std::string_view name) {
   const std::optional<TerminalSize> size = errors_.size();
-  const std::string drawn =
-      fittedStatus(text, name, size ? static_cast<std::size_t>(size->columns) : 80);
+  std::string drawn = fittedStatus(text, name, size ? static_cast<std::size_t>(size->columns) : 80);
   if (drawn == status_) return;
-  status_ = drawn;
-  errors_.write(std::string(ERASE_LINE) + status_);
+  if (erasesLine_) {
+    setStatus(drawn);
+    errors_.write(std::string(ERASE_LINE) + status_);
+    return;
+  }
+  const Clock::time_point now = Clock::now();
+  if (now - lastLine_ < LINE_EVERY) return;
+  lastLine_ = now;
+  status_ = std::move(drawn);
+  errors_.write(status_ + "\n");
 }
 
 void LinuxStreams::clearStatus() {
   if (status_.empty()) return;
-  status_.clear();
-  errors_.write(ERASE_LINE);
+  if (erasesLine_) {
+    setStatus({});
+    errors_.write(ERASE_LINE);
+  } else {
+    status_.clear();
+  }
 }
 
-int LinuxStreams::takeStopSignal() {
-  const int signal = stopSignal;
-  stopSignal = 0;
-  // Sent but not handled yet: its handler will run, but the run ends by it
-  // now.
-  return signal != 0 ? signal : stopSent(stops_);
-}
-
-bool LinuxStreams::stopPending() {
-  return stopSignal != 0 || stopSent(stops_) != 0;
-}
-
-void LinuxStreams::endBySignal(int signal) {
-  clearStatus();
-  signals::endBySignal(signal);
+void LinuxStreams::setStatus(std::string drawn) {
+  status_ = std::move(drawn);
+  ending::setStatusShown(!status_.empty());
 }
 
 }  // namespace swapdoc::host

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "host/ending_signals.h"
@@ -17,9 +18,15 @@ std::string fittedStatus(std::string_view text, std::string_view name, std::size
 // Standard output and standard error of a command-line run, and the
 // signals that stop it: Ctrl+C, SIGPIPE once standard output is gone, and
 // every signal that would end the process (the ones the dialogue ends on),
-// except those found ignored at the start. Ctrl+Z keeps its usual effect,
-// since the terminal's modes are left as they are; SIGXFSZ is ignored, so
-// that a file-size limit fails the file being written as a full disk does.
+// except those found ignored at the start. A stop ends the run at once, on
+// whichever thread it reaches (see run_ending.h). Ctrl+Z keeps its usual
+// effect, since the terminal's modes are left as they are; SIGXFSZ is
+// ignored, so that a file-size limit fails the file being written as a full
+// disk does.
+//
+// On a terminal that can erase a line the status line is redrawn in place;
+// on one that cannot (TERM=dumb, or a TERM without a description) each new
+// status is a line of its own, at most one a second.
 class LinuxStreams : public StandardStreams {
  public:
   LinuxStreams();
@@ -27,22 +34,27 @@ class LinuxStreams : public StandardStreams {
   LinuxStreams& operator=(const LinuxStreams&) = delete;
   ~LinuxStreams() override;
 
-  void writeOutput(std::string_view text) override { output_.write(text); }
+  // Where standard output is a terminal too, a status line standing on
+  // standard error is erased first and drawn again after the text.
+  void writeOutput(std::string_view text) override;
   void writeError(std::string_view lines) override;
   bool errorIsTerminal() override { return errorIsTerminal_; }
   void showStatus(std::string_view text, std::string_view name) override;
   void clearStatus() override;
-  int takeStopSignal() override;
-  bool stopPending() override;
-  [[noreturn]] void endBySignal(int signal) override;
 
  private:
+  using Clock = std::chrono::steady_clock;
+
+  void setStatus(std::string drawn);
+
   Terminal output_;
   Terminal errors_;
   bool errorIsTerminal_;
-  std::string status_;  // the status line as drawn, empty when none is
+  bool outputIsTerminal_;
+  bool erasesLine_;
+  std::string status_;          // the status line as drawn, empty when none stands
+  Clock::time_point lastLine_;  // without erasing: the last status written
   SignalTakeover takeover_;
-  sigset_t stops_;  // the signals taken as a request to stop
 };
 
 }  // namespace swapdoc::host

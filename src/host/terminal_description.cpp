@@ -25,6 +25,7 @@ TerminalDescription describeTerminal(const char* term) {
   description.known = true;
   description.addressesCursor = hasString("cup");
   description.cursorShapes = hasString("Ss");
+  description.erasesLine = hasString("el");
   ::del_curterm(cur_term);
   return description;
 }

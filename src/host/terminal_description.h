@@ -14,6 +14,8 @@ struct TerminalDescription {
   bool addressesCursor = false;
   // The cursor's shape can be set (the Ss capability).
   bool cursorShapes = false;
+  // The rest of a line can be erased (the el capability).
+  bool erasesLine = false;
 };
 
 // `term` as TERM gives it; null when TERM is not set.

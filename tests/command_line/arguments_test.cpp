@@ -57,10 +57,38 @@ TEST(Arguments, UsageErrors) {
       {{"info", "-d", "x"}, "option '-d' is only for to-ws, to-dos and to-md"},
       {{"info", "--force"}, "option '--force' is only for to-ws, to-dos and to-md"},
       {{"info", "--strip-dots"}, "option '--strip-dots' is only for to-dos and to-md"},
+      {{"info", "-n", "a"}, "option '-n' is only for to-ws, to-dos and to-md"},
+      {{"info", "-k", "a"}, "option '-k' is only for to-ws, to-dos and to-md"},
+      {{"info", "--no-c", "a"}, "option '--no-clobber' is only for to-ws, to-dos and to-md"},
+      {{"info", "--unix", "a"}, "option '--unix' is only for to-ws and to-dos"},
+      // A prefix is read among the command's own options first.
+      {{"info", "--j", "a"}, "option '--j' is ambiguous; possibilities: '--jobs' '--json'"},
+      {{"to-md", "--u=x", "a"}, "invalid value 'x' for option '--underline' (emphasis or span)"},
+      {{"to-ws", "--u=span", "a"}, "option '--unix' takes no value"},
+      {{"to-md", "--m", "a"}, "option '--mark-enhancements' is only for to-dos"},
+      {{"--u"}, "option '--u' is ambiguous; possibilities: '--unix' '--underline'"},
       {{"to-dos", "-o", "x", "a", "b"}, "option '--output' takes one FILE only"},
       {{"to-dos", "-o", "x", "-d", "y", "a"},
        "options '--output' and '--output-dir' exclude each other"},
       {{"to-dos", "-", "a", "-"}, "standard input '-' is named more than once"},
+      {{"to-dos", "-n", "-f", "a"}, "options '--force' and '--no-clobber' exclude each other"},
+      {{"to-dos", "--no-c", "--for", "a"},
+       "options '--force' and '--no-clobber' exclude each other"},
+      {{"to-dos", "-d", "out"},
+       "option '--output-dir' is not for standard input, whose output is standard output"},
+      {{"to-dos", "-d", "out", "a", "-"},
+       "option '--output-dir' is not for standard input, whose output is standard output"},
+      {{"to-dos", "--o", "x", "a"},
+       "option '--o' is ambiguous; possibilities: '--output' '--output-dir'"},
+      {{"to-dos", "a", "--output-d"}, "option '--output-dir' needs a value"},
+      {{"to-dos", "--outp=x", "a"},
+       "option '--outp' is ambiguous; possibilities: '--output' '--output-dir'"},
+      {{"to-dos", "--f=1", "a"}, "option '--force' takes no value"},
+      {{"to-dos", "--x", "a"}, "unknown option '--x'"},
+      {{"to-dos", "--forced", "a"}, "unknown option '--forced'"},
+      {{"to-ws", "--str", "a"}, "option '--strip-dots' is only for to-dos and to-md"},
+      {{"--o"}, "option '--o' is ambiguous; possibilities: '--output' '--output-dir'"},
+      {{"--qu"}, "the command, to-ws, to-dos, to-md or info, comes before '--qu'"},
   };
   for (const auto& [arguments, message] : cases) {
     EXPECT_EQ(usageErrorOf(arguments), message) << ::testing::PrintToString(arguments);
@@ -76,6 +104,9 @@ TEST(Arguments, HelpAndVersionWinOverWhatFollows) {
       {"to-dos a.ws --help --bogus", Invocation::Request::Help},
       {"to-ws -qV", Invocation::Request::Version},
       {"to-dos -- --help", Invocation::Request::Convert},
+      {"--he", Invocation::Request::Help},
+      {"--vers", Invocation::Request::Version},
+      {"to-ws a --h", Invocation::Request::Help},
   };
   for (const auto& [line, request] : cases) {
     EXPECT_EQ(parseArguments(words(line)).request, request) << line;
@@ -84,19 +115,23 @@ TEST(Arguments, HelpAndVersionWinOverWhatFollows) {
 
 TEST(Arguments, OptionsAndFilesInAnyOrder) {
   const Invocation invocation = parseArguments(
-      words("to-dos a.ws -fq --jobs 3 b.ws --strip-dots --unix -d out --mark-enhancements - "
+      words("to-dos a.ws -fqk --jobs 3 b.ws --strip-dots --unix -d out --mark-enhancements "
             "-- -c.ws"));
   EXPECT_EQ(invocation.request, Invocation::Request::Convert);
   EXPECT_EQ(invocation.choice.direction, Direction::ToDos);
   EXPECT_TRUE(invocation.choice.options.stripDotCommands);
   EXPECT_TRUE(invocation.choice.options.replaceEnhancements);
   EXPECT_TRUE(invocation.force);
+  EXPECT_TRUE(invocation.keepDate);
+  EXPECT_FALSE(invocation.noClobber);
   EXPECT_TRUE(invocation.quiet);
   EXPECT_TRUE(invocation.linuxText);
   EXPECT_EQ(invocation.jobs, 3);
   EXPECT_EQ(invocation.outputDirectory, "out");
   EXPECT_FALSE(invocation.output);
-  EXPECT_EQ(invocation.files, (std::vector<std::string>{"a.ws", "b.ws", "-", "-c.ws"}));
+  EXPECT_EQ(invocation.files, (std::vector<std::string>{"a.ws", "b.ws", "-c.ws"}));
+  EXPECT_EQ(parseArguments(words("to-ws - a -n")).files, (std::vector<std::string>{"-", "a"}));
+  EXPECT_TRUE(parseArguments(words("to-ws - a -n")).noClobber);
 }
 
 TEST(Arguments, MarkdownAndInfoTakeTheirOwnOptions) {
@@ -129,6 +164,39 @@ TEST(Arguments, ValuesJoinedOrApartAndDefaults) {
   EXPECT_TRUE(plain.files.empty());
   EXPECT_EQ(parseArguments(words("to-ws -o - -j1")).output, "-");
   EXPECT_EQ(parseArguments(words("to-ws -j1")).jobs, 1);
+}
+
+}  // namespace
+}  // namespace swapdoc
+
+namespace swapdoc {
+namespace {
+
+TEST(Arguments, ALongOptionByAnyPrefixThatNamesItAlone) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"to-dos --str --mark a", "stripped marked"},
+      {"to-dos --s --ma a", "stripped marked"},
+      {"to-dos --output-d=out a", "into out"},
+      {"to-dos --output x a", "to x"},
+      {"to-dos --output- out a", "into out"},
+      {"to-dos --no --k --q --u --j=2 a", "no-clobber kept quiet unix 2 jobs"},
+      {"to-dos --fo a", "forced"},
+  };
+  for (const auto& [line, meaning] : cases) {
+    const Invocation invocation = parseArguments(words(line));
+    std::string found;
+    if (invocation.choice.options.stripDotCommands) found += " stripped";
+    if (invocation.choice.options.replaceEnhancements) found += " marked";
+    if (invocation.outputDirectory) found += " into " + *invocation.outputDirectory;
+    if (invocation.output) found += " to " + *invocation.output;
+    if (invocation.force) found += " forced";
+    if (invocation.noClobber) found += " no-clobber";
+    if (invocation.keepDate) found += " kept";
+    if (invocation.quiet) found += " quiet";
+    if (invocation.linuxText) found += " unix";
+    if (invocation.jobs) found += " " + std::to_string(*invocation.jobs) + " jobs";
+    EXPECT_EQ(found.substr(1), meaning) << line;
+  }
 }
 
 }  // namespace

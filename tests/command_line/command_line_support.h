@@ -7,8 +7,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "flow/command_line/command_line.h"
@@ -18,7 +21,7 @@
 
 namespace swapdoc::testing {
 
-// Standard output and error as texts; no signal ever comes.
+// Standard output and error as texts.
 class RecordingStreams : public StandardStreams {
  public:
   void writeOutput(std::string_view text) override { output += text; }
@@ -28,9 +31,6 @@ class RecordingStreams : public StandardStreams {
     statusLines.push_back(std::string(text) + std::string(name));
   }
   void clearStatus() override { statusLines.emplace_back(); }
-  int takeStopSignal() override { return 0; }
-  bool stopPending() override { return false; }
-  [[noreturn]] void endBySignal(int) override { std::abort(); }
 
   bool terminal = false;
   std::string output;
@@ -57,27 +57,78 @@ class FillingFile : public HostFile {
   std::size_t room_;
 };
 
+// An output whose file finds the disk full after `room` bytes.
+class FillingOutput : public PendingOutput {
+ public:
+  FillingOutput(std::unique_ptr<PendingOutput> output, std::size_t room)
+      : output_(std::move(output)), room_(room) {}
+  std::unique_ptr<HostFile> takeFile() override {
+    return std::make_unique<FillingFile>(output_->takeFile(), room_);
+  }
+  void putInPlace(bool replace, const std::optional<FileTimes>& times) override {
+    output_->putInPlace(replace, times);
+  }
+
+ private:
+  std::unique_ptr<PendingOutput> output_;
+  std::size_t room_;
+};
+
+// An output put in place as soon as its file is closed.
+class PlacedOnClose : public HostFile {
+ public:
+  explicit PlacedOnClose(std::unique_ptr<PendingOutput> output)
+      : output_(std::move(output)), file_(output_->takeFile()) {}
+  std::size_t read(std::span<std::uint8_t> into) override { return file_->read(into); }
+  void write(std::span<const std::uint8_t> records) override { file_->write(records); }
+  void close() override {
+    file_->close();
+    output_->putInPlace(false, std::nullopt);
+  }
+  FileIdentity identity() const override { return file_->identity(); }
+
+ private:
+  std::unique_ptr<PendingOutput> output_;
+  std::unique_ptr<HostFile> file_;
+};
+
 // Linux paths, but standard input is a file of a directory of its own and
-// standard output goes into another there; an output whose name ends in
+// standard output goes into files there; an output whose name ends in
 // `fullName` finds the disk full after `room` bytes.
 class TestPaths : public host::LinuxPaths {
  public:
-  std::unique_ptr<HostFile> openStandardInput(FileForm form) override {
-    return openForReading(inputPath(), form);
+  explicit TestPaths(Temporaries temporaries = Temporaries::UnnamedWherePossible)
+      : LinuxPaths(temporaries) {}
+
+  // Counts the inputs open at once, refusing one past `mostOpenInputs`
+  // as a process out of descriptors would, and notes who opens them.
+  OpenInput openForReading(const std::string& path, FileForm form) override {
+    {
+      const std::lock_guard lock(mutex_);
+      readers.insert(std::this_thread::get_id());
+      if (mostOpenInputs && openInputs_ >= *mostOpenInputs) {
+        throw PathError(PathError::Kind::TooManyFiles, "Too many open files");
+      }
+      ++openInputs_;
+    }
+    OpenInput input = LinuxPaths::openForReading(path, form);
+    input.file = std::make_unique<CountedFile>(std::move(input.file), *this);
+    return input;
   }
+  OpenInput openStandardInput(FileForm form) override { return openForReading(inputPath(), form); }
   std::unique_ptr<HostFile> openStandardOutput(FileForm form) override {
-    TemporaryFile made = LinuxPaths::createBeside(streams_.file("stdout").string(), form);
-    standardOutputs_.push_back(made.path);
-    return std::move(made.file);
+    const std::string path =
+        streams_.file("stdout" + std::to_string(standardOutputs_.size())).string();
+    standardOutputs_.push_back(path);
+    return std::make_unique<PlacedOnClose>(createOutput(path, form, std::nullopt));
   }
   std::optional<PathStatus> statusOfStandardInput() override { return statusOf(inputPath()); }
   std::optional<PathStatus> statusOfStandardOutput() override { return std::nullopt; }
-  TemporaryFile createBeside(const std::string& path, FileForm form) override {
-    TemporaryFile made = LinuxPaths::createBeside(path, form);
-    if (!fullName.empty() && path.ends_with(fullName)) {
-      made.file = std::make_unique<FillingFile>(std::move(made.file), room);
-    }
-    return made;
+  std::unique_ptr<PendingOutput> createOutput(const std::string& path, FileForm form,
+                                              std::optional<unsigned> permissions) override {
+    std::unique_ptr<PendingOutput> made = LinuxPaths::createOutput(path, form, permissions);
+    if (fullName.empty() || !path.ends_with(fullName)) return made;
+    return std::make_unique<FillingOutput>(std::move(made), room);
   }
 
   void setStandardInput(std::string_view bytes) { streams_.write("stdin", bytes); }
@@ -93,12 +144,39 @@ class TestPaths : public host::LinuxPaths {
 
   std::string fullName;
   std::size_t room = 0;
+  std::optional<int> mostOpenInputs;
+  std::set<std::thread::id> readers;
 
  private:
+  class CountedFile : public HostFile {
+   public:
+    CountedFile(std::unique_ptr<HostFile> file, TestPaths& paths)
+        : file_(std::move(file)), paths_(paths) {}
+    ~CountedFile() override {
+      const std::lock_guard lock(paths_.mutex_);
+      --paths_.openInputs_;
+    }
+    std::size_t read(std::span<std::uint8_t> into) override { return file_->read(into); }
+    std::span<const std::uint8_t> readAhead() override { return file_->readAhead(); }
+    void skipReadAhead(std::size_t count) override { file_->skipReadAhead(count); }
+    std::size_t peek(std::size_t offset, std::span<std::uint8_t> into) override {
+      return file_->peek(offset, into);
+    }
+    void write(std::span<const std::uint8_t> records) override { file_->write(records); }
+    void close() override { file_->close(); }
+    FileIdentity identity() const override { return file_->identity(); }
+
+   private:
+    std::unique_ptr<HostFile> file_;
+    TestPaths& paths_;
+  };
+
   std::string inputPath() const { return streams_.file("stdin").string(); }
 
   TemporaryDirectory streams_;
   std::vector<std::string> standardOutputs_;
+  std::mutex mutex_;
+  int openInputs_ = 0;
 };
 
 struct CommandLineRun {
@@ -111,13 +189,17 @@ struct CommandLineRun {
 // A directory to work in, relative names meaning its files.
 class CommandLineTest : public ::testing::Test {
  protected:
+  explicit CommandLineTest(host::LinuxPaths::Temporaries temporaries =
+                               host::LinuxPaths::Temporaries::UnnamedWherePossible)
+      : paths(temporaries) {}
+
   CommandLineRun run(const std::vector<std::string>& arguments, bool terminal = false) {
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(drive.path());
     RecordingStreams streams;
     streams.terminal = terminal;
     CommandLineRun result;
-    result.status = runCommandLine(arguments, paths, streams);
+    result.status = runCommandLine(arguments, {paths, streams, processors});
     std::filesystem::current_path(before);
     result.output = streams.output + paths.standardOutput();
     result.errors = streams.errors;
@@ -138,6 +220,7 @@ class CommandLineTest : public ::testing::Test {
 
   TemporaryDirectory drive;
   TestPaths paths;
+  unsigned processors = 4;
 };
 
 }  // namespace swapdoc::testing

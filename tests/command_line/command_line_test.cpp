@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "command_line_support.h"
 
@@ -18,8 +22,14 @@ const std::string LETTER = "Dear reader,\r\nthis paragraph\r\nends.\r\n\r\n  Ind
 
 using Files = std::map<std::string, std::string>;
 
-class CommandLines : public CommandLineTest {
+using Temporaries = host::LinuxPaths::Temporaries;
+
+// Every test twice: outputs unnamed until in place, and temporary files by
+// name, as a file system without unnamed files has them.
+class CommandLines : public CommandLineTest, public ::testing::WithParamInterface<Temporaries> {
  protected:
+  CommandLines() : CommandLineTest(GetParam()) {}
+
   void SetUp() override {
     for (const auto& [name, bytes] : Files{{"memo.ws", MEMO},
                                            {"LETTER.TXT", LETTER},
@@ -53,7 +63,7 @@ struct Case {
   std::set<std::string> made;
 };
 
-TEST_F(CommandLines, StatusStandardErrorAndFilesMade) {
+TEST_P(CommandLines, StatusStandardErrorAndFilesMade) {
   const Case cases[] = {
       {"one file beside itself", {"to-dos", "memo.ws"}, {}, 0, "", {"memo.txt"}},
       {"names of any form, a summary for several",
@@ -79,7 +89,7 @@ TEST_F(CommandLines, StatusStandardErrorAndFilesMade) {
        {"to-dos", "memo.ws"},
        {{"memo.txt", "mine"}},
        1,
-       "swapdoc: memo.txt: already exists (--force replaces it)\n",
+       "swapdoc: memo.ws: output memo.txt exists (--force replaces it, --no-clobber skips it)\n",
        {}},
       {"unless forced",
        {"to-dos", "--force", "memo.ws"},
@@ -91,26 +101,27 @@ TEST_F(CommandLines, StatusStandardErrorAndFilesMade) {
        {"to-ws", "-f", "LETTER.TXT", "memo.ws"},
        {},
        1,
-       "swapdoc: memo.ws: is the input file\nconverted 1 file, 1 failed\n",
+       "swapdoc: memo.ws: output memo.ws is the input file\nconverted 1 file, 1 failed\n",
        {"LETTER.WS"}},
       {"nor through -o",
        {"to-dos", "-f", "-o", "memo.ws", "memo.ws"},
        {},
        1,
-       "swapdoc: memo.ws: is the input file\n",
+       "swapdoc: memo.ws: output memo.ws is the input file\n",
        {}},
       {"nor the output of another FILE that does not exist yet",
        {"to-ws", "notes", "notes.ws"},
        {},
        1,
-       "swapdoc: notes.ws: is one of the files to convert\n"
+       "swapdoc: notes: output notes.ws is one of the files to convert\n"
        "swapdoc: notes.ws: No such file or directory\nconverted 0 files, 2 failed\n",
        {}},
       {"one output for two FILEs",
        {"to-dos", "memo.ws", "./memo.doc"},
        {{"memo.doc", MEMO}},
        1,
-       "swapdoc: ./memo.txt: is also the output of memo.ws\nconverted 1 file, 1 failed\n",
+       "swapdoc: ./memo.doc: output ./memo.txt is also the output of memo.ws\n"
+       "converted 1 file, 1 failed\n",
        {"memo.txt"}},
       {"into a directory",
        {"to-dos", "-d", "text", "memo.ws", "sub/deep.ws"},
@@ -122,7 +133,7 @@ TEST_F(CommandLines, StatusStandardErrorAndFilesMade) {
        {"to-dos", "-d", "nowhere", "memo.ws"},
        {},
        1,
-       "swapdoc: nowhere: No such file or directory\n",
+       "swapdoc: output directory nowhere: No such file or directory\n",
        {}},
       {"to a name of one's own",
        {"to-dos", "-o", "text/plain", "memo.ws"},
@@ -134,7 +145,7 @@ TEST_F(CommandLines, StatusStandardErrorAndFilesMade) {
        {"to-dos", "-f", "-o", "text", "memo.ws"},
        {},
        1,
-       "swapdoc: text: Is a directory\n",
+       "swapdoc: memo.ws: output text is a directory\n",
        {}},
       {"a line too long for the store",
        {"to-dos", "long.ws", "memo.ws"},
@@ -142,6 +153,81 @@ TEST_F(CommandLines, StatusStandardErrorAndFilesMade) {
        1,
        "swapdoc: long.ws: Out of string space\nconverted 1 file, 1 failed\n",
        {"memo.txt"}},
+      {"no clobber: an existing output skips its FILE",
+       {"to-dos", "-n", "memo.ws", "notes"},
+       {{"memo.txt", "mine"}},
+       0,
+       "converted 1 file, 1 skipped\n",
+       {"notes.txt"}},
+      {"no clobber for one FILE: nothing to say",
+       {"to-dos", "--no-clobber", "memo.ws"},
+       {{"memo.txt", "mine"}},
+       0,
+       "",
+       {}},
+      {"skipped and failed",
+       {"to-dos", "-n", "memo.ws", "missing.ws", "notes"},
+       {{"memo.txt", "mine"}},
+       1,
+       "swapdoc: missing.ws: No such file or directory\nconverted 1 file, 1 skipped, 1 failed\n",
+       {"notes.txt"}},
+      {"an output that cannot be made",
+       {"to-dos", "-o", "nowhere/plain", "memo.ws"},
+       {},
+       1,
+       "swapdoc: memo.ws: output nowhere/plain: No such file or directory\n",
+       {}},
+      {"to-md: an existing output is left alone",
+       {"to-md", "memo.ws"},
+       {{"memo.md", "mine"}},
+       1,
+       "swapdoc: memo.ws: output memo.md exists (--force replaces it, --no-clobber skips it)\n",
+       {}},
+      {"to-md: no clobber skips the FILE whose .md exists",
+       {"to-md", "-n", "memo.ws", "sub/deep.ws"},
+       {{"memo.md", "mine"}},
+       0,
+       "converted 1 file, 1 skipped\n",
+       {"sub/deep.md"}},
+      {"to-md: into a directory",
+       {"to-md", "-d", "text", "memo.ws", "sub/deep.ws"},
+       {},
+       0,
+       "converted 2 files\n",
+       {"text/memo.md", "text/deep.md"}},
+      {"to-md: an output that is a directory",
+       {"to-md", "-f", "-o", "text", "memo.ws"},
+       {},
+       1,
+       "swapdoc: memo.ws: output text is a directory\n",
+       {}},
+      {"to-md: the input is not its own output",
+       {"to-md", "-f", "-o", "memo.ws", "memo.ws"},
+       {},
+       1,
+       "swapdoc: memo.ws: output memo.ws is the input file\n",
+       {}},
+      {"to-md: names quoted in messages",
+       {"to-md", "e\x1bsc.ws", "bad\xff.ws"},
+       {{"e\x1bsc.ws", MEMO}, {"e\x1bsc.md", "there"}},
+       1,
+       "swapdoc: 'e'$'\\033''sc.ws': output 'e'$'\\033''sc.md' exists (--force replaces it, "
+       "--no-clobber skips it)\n"
+       "swapdoc: 'bad'$'\\377''.ws': No such file or directory\nconverted 0 files, 2 failed\n",
+       {}},
+      {"to-md: options by their prefixes",
+       {"to-md", "--underl=span", "--str", "--no-c", "--k", "memo.ws"},
+       {},
+       0,
+       "",
+       {"memo.md"}},
+      {"to-md: a prefix of several options",
+       {"to-md", "--o", "x", "memo.ws"},
+       {},
+       2,
+       "swapdoc: option '--o' is ambiguous; possibilities: '--output' '--output-dir'\n"
+       "Try 'swapdoc --help'.\n",
+       {}},
       {"a usage error",
        {"--bogus"},
        {},
@@ -175,7 +261,7 @@ TEST_F(CommandLines, StatusStandardErrorAndFilesMade) {
   }
 }
 
-TEST_F(CommandLines, HelpAndVersionOnStandardOutput) {
+TEST_P(CommandLines, HelpAndVersionOnStandardOutput) {
   const CommandLineRun help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output.rfind("Usage: swapdoc", 0), 0u);
@@ -188,7 +274,7 @@ TEST_F(CommandLines, HelpAndVersionOnStandardOutput) {
       << version.output;
 }
 
-TEST_F(CommandLines, StandardInputToStandardOutput) {
+TEST_P(CommandLines, StandardInputToStandardOutput) {
   paths.setStandardInput(MEMO);
   const CommandLineRun filter = run({"to-dos"});
   EXPECT_EQ(filter.status, 0);
@@ -206,44 +292,104 @@ TEST_F(CommandLines, StandardInputToStandardOutput) {
   EXPECT_EQ(drive.read("piped.txt"), filter.output);
 }
 
-TEST_F(CommandLines, AFullDiskLeavesNoPartialOutput) {
+TEST_P(CommandLines, AFullDiskLeavesNoPartialOutput) {
   paths.fullName = "memo.txt";
   paths.room = 0;
   const CommandLineRun full = run({"to-dos", "memo.ws", "notes"});
   EXPECT_EQ(full.status, 1);
-  EXPECT_EQ(full.errors, "swapdoc: memo.txt: Disk full\nconverted 1 file, 1 failed\n");
+  EXPECT_EQ(full.errors,
+            "swapdoc: memo.ws: output memo.txt: Disk full\nconverted 1 file, 1 failed\n");
   EXPECT_FALSE(drive.exists("memo.txt"));
   EXPECT_TRUE(drive.exists("notes.txt")) << "the other file is still converted";
   for (const auto& [name, bytes] : files()) EXPECT_EQ(name.find(".swapdoc-"), std::string::npos);
 }
 
-TEST_F(CommandLines, TheInputThroughALinkIsNotReplaced) {
-  std::filesystem::create_hard_link(drive.file("memo.ws"), drive.file("hard.txt"));
-  std::filesystem::create_symlink("memo.ws", drive.file("soft.txt"));
-  for (const char* link : {"hard.txt", "soft.txt"}) {
-    const CommandLineRun refused = run({"to-dos", "-f", "-o", link, "memo.ws"});
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.errors, std::string("swapdoc: ") + link + ": is the input file\n");
+// What stands at memo.ws's output, made by `make` in the drive.
+struct StandingOutput {
+  const char* what;
+  std::function<void(const TemporaryDirectory&, const std::string& output)> make;
+  std::string words;  // after "swapdoc: memo.ws: output OUTPUT "
+};
+
+TEST_P(CommandLines, AnOutputIsNeverWrittenThroughALinkNorOverWhatIsNoFile) {
+  using std::filesystem::create_hard_link;
+  using std::filesystem::create_symlink;
+  const StandingOutput cases[] = {
+      {"a link to another file",
+       [](const TemporaryDirectory& d, const std::string& o) {
+         d.write("target.txt", "theirs");
+         create_symlink("target.txt", d.file(o));
+       },
+       "is a symbolic link"},
+      {"a link to nothing",
+       [](const TemporaryDirectory& d, const std::string& o) {
+         create_symlink("nowhere.txt", d.file(o));
+       },
+       "is a symbolic link"},
+      {"a link to the input",
+       [](const TemporaryDirectory& d, const std::string& o) {
+         create_symlink("memo.ws", d.file(o));
+       },
+       "is a symbolic link"},
+      {"a hard link to the input",
+       [](const TemporaryDirectory& d, const std::string& o) {
+         create_hard_link(d.file("memo.ws"), d.file(o));
+       },
+       "is the input file"},
+      {"a hard link to another FILE",
+       [](const TemporaryDirectory& d, const std::string& o) {
+         create_hard_link(d.file("sub/deep.ws"), d.file(o));
+       },
+       "is one of the files to convert"},
+      {"a FIFO",
+       [](const TemporaryDirectory& d, const std::string& o) {
+         ASSERT_EQ(::mkfifo(d.file(o).c_str(), 0644), 0);
+       },
+       "is not a regular file"},
+      {"a directory",
+       [](const TemporaryDirectory& d, const std::string& o) {
+         std::filesystem::create_directory(d.file(o));
+       },
+       "is a directory"},
+  };
+  const std::pair<std::string, std::string> commands[] = {{"to-dos", ".txt"}, {"to-md", ".md"}};
+  for (const StandingOutput& c : cases) {
+    for (const auto& [command, extension] : commands) {
+      for (const char* option : {"-f", "-n"}) {
+        SCOPED_TRACE(std::string(c.what) + " " + command + " " + option);
+        const std::string output = "memo" + extension;
+        c.make(drive, output);
+        const auto before = std::filesystem::symlink_status(drive.file(output)).type();
+        const Files files = CommandLines::files();
+        const CommandLineRun refused = run({command, option, "memo.ws", "sub/deep.ws"});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.errors, "swapdoc: memo.ws: output " + output + " " + c.words +
+                                      "\nconverted 1 file, 1 failed\n");
+        EXPECT_EQ(std::filesystem::symlink_status(drive.file(output)).type(), before);
+        std::filesystem::remove(drive.file("sub/deep" + extension));
+        EXPECT_EQ(CommandLines::files(), files) << "nothing else written or changed";
+        std::filesystem::remove(drive.file(output));
+        std::filesystem::remove(drive.file("target.txt"));
+      }
+    }
   }
-  EXPECT_EQ(drive.read("memo.ws"), MEMO);
-  EXPECT_TRUE(std::filesystem::is_symlink(drive.file("soft.txt")));
-  // Another FILE under a name of its own.
-  std::filesystem::create_hard_link(drive.file("sub/deep.ws"), drive.file("memo.txt"));
-  const CommandLineRun crossed = run({"to-dos", "-f", "memo.ws", "sub/deep.ws"});
-  EXPECT_EQ(crossed.errors,
-            "swapdoc: memo.txt: is one of the files to convert\nconverted 1 file, 1 failed\n");
-  EXPECT_EQ(drive.read("sub/deep.ws"), MEMO);
 }
 
-TEST_F(CommandLines, StandardInputIsNotReplacedEither) {
+TEST_P(CommandLines, ADeviceIsNoOutputEither) {
+  const CommandLineRun refused = run({"to-dos", "-f", "-o", "/dev/null", "memo.ws"});
+  EXPECT_EQ(refused.errors, "swapdoc: memo.ws: output /dev/null is not a regular file\n");
+  EXPECT_EQ(run({"to-dos", "-o", "-", "memo.ws"}).status, 0) << "standard output is the way";
+}
+
+TEST_P(CommandLines, StandardInputIsNotReplacedEither) {
   paths.setStandardInput(MEMO);
   // Standard input is a file of its own here; -o naming it is refused.
   drive.write("other.ws", MEMO);
   const CommandLineRun refused = run({"to-dos", "-f", "-o", "other.ws", "other.ws"});
-  EXPECT_EQ(refused.errors, "swapdoc: other.ws: is the input file\n");
+  EXPECT_EQ(refused.errors, "swapdoc: other.ws: output other.ws is the input file\n");
 }
 
-TEST_F(CommandLines, ProgressGoesOnlyToATerminalAndIsClearedAtTheEnd) {
+TEST_P(CommandLines, ProgressGoesOnlyToATerminalAndIsClearedAtTheEnd) {
   for (int i = 0; i < 40; ++i) drive.write("many" + std::to_string(i) + ".ws", MEMO);
   std::vector<std::string> arguments{"to-dos", "-j", "2"};
   for (int i = 0; i < 40; ++i) arguments.push_back("many" + std::to_string(i) + ".ws");
@@ -264,6 +410,148 @@ TEST_F(CommandLines, ProgressGoesOnlyToATerminalAndIsClearedAtTheEnd) {
   }
   arguments.push_back("-q");
   EXPECT_EQ(run(arguments, true).errors, "");
+}
+
+}  // namespace
+}  // namespace swapdoc::testing
+
+namespace swapdoc::testing {
+namespace {
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, CommandLines,
+                         ::testing::Values(Temporaries::UnnamedWherePossible, Temporaries::Named));
+
+unsigned modeOf(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+TEST_P(CommandLines, AnOutputHasItsInputsPermissionsButNoSetIdBits) {
+  const std::pair<unsigned, unsigned> cases[] = {{0600, 0600}, {0640, 0640},  {0755, 0755},
+                                                 {0444, 0444}, {04755, 0755}, {02750, 0750},
+                                                 {01777, 0777}};
+  for (const auto& [input, output] : cases) {
+    for (const auto& [command, made] :
+         {std::pair{"to-dos", "private.txt"}, {"to-md", "private.md"}}) {
+      for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(std::to_string(input) + " " + command +
+                     (replacing ? " over an output there" : ""));
+        drive.write("private.ws", MEMO);
+        ASSERT_EQ(::chmod(drive.file("private.ws").c_str(), input), 0);
+        if (replacing) {
+          drive.write(made, "old");
+          ASSERT_EQ(::chmod(drive.file(made).c_str(), 0666), 0);
+        }
+        ASSERT_EQ(run({command, "-f", "private.ws"}).status, 0);
+        EXPECT_EQ(modeOf(drive.file(made)), output);
+        std::filesystem::remove(drive.file(made));
+        std::filesystem::remove(drive.file("private.ws"));
+      }
+    }
+  }
+}
+
+TEST_P(CommandLines, AnOutputOfStandardInputHasANewFilesPermissions) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  paths.setStandardInput(MEMO);
+  ASSERT_EQ(::chmod(drive.file("memo.ws").c_str(), 0600), 0);
+  ASSERT_EQ(run({"to-dos", "-o", "piped.txt"}).status, 0);
+  EXPECT_EQ(modeOf(drive.file("piped.txt")), 0666 & ~mask);
+}
+
+struct timespec modifiedAt(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0);
+  return status.st_mtim;
+}
+
+TEST_P(CommandLines, KeepDateGivesEachOutputItsInputsModificationTime) {
+  const struct timespec times[2] = {{1000000000, 5}, {981158400, 123456789}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, drive.file("memo.ws").c_str(), times, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, drive.file("notes").c_str(), times, 0), 0);
+  ASSERT_EQ(run({"to-dos", "-k", "memo.ws"}).status, 0);
+  ASSERT_EQ(run({"to-ws", "notes", "--keep-date", "-q", "LETTER.TXT"}).status, 0);
+  ASSERT_EQ(run({"to-md", "memo.ws", "--k"}).status, 0);
+  for (const char* output : {"memo.txt", "notes.ws", "memo.md"}) {
+    const struct timespec kept = modifiedAt(drive.file(output));
+    EXPECT_EQ(kept.tv_sec, 981158400) << output;
+    EXPECT_EQ(kept.tv_nsec, 123456789) << output;
+  }
+  ASSERT_EQ(run({"to-dos", "-f", "memo.ws"}).status, 0);
+  EXPECT_GT(modifiedAt(drive.file("memo.txt")).tv_sec, 981158400) << "without -k: now";
+}
+
+TEST_P(CommandLines, NoClobberGoesOnWhereARunStopped) {
+  std::vector<std::string> arguments{"to-dos", "-q", "-j", "3"};
+  for (int i = 0; i < 12; ++i) {
+    drive.write("part" + std::to_string(i) + ".ws", MEMO + std::to_string(i));
+    arguments.push_back("part" + std::to_string(i) + ".ws");
+  }
+  ASSERT_EQ(run(arguments).status, 0);
+  const Files whole = files();
+  for (int i = 0; i < 12; i += 3)
+    std::filesystem::remove(drive.file("part" + std::to_string(i) + ".txt"));
+  drive.write("part1.txt", "kept as it was");
+  arguments[1] = "-n";
+  const CommandLineRun resumed = run(arguments);
+  EXPECT_EQ(resumed.status, 0);
+  EXPECT_EQ(resumed.errors, "converted 4 files, 8 skipped\n");
+  Files expected = whole;
+  expected["part1.txt"] = "kept as it was";
+  EXPECT_EQ(files(), expected);
+}
+
+TEST_P(CommandLines, MessagesNameTheFileAsGivenAndQuoteWhatCannotBeShown) {
+  drive.write("nl\nname.ws", std::string(40000, 'a'));
+  drive.write("e\x1bsc.ws", MEMO);
+  drive.write("e\x1bsc.txt", "there");
+  drive.write("caf\xc3\xa9.ws", std::string(40000, 'a'));
+  drive.write("bad\xff.ws", std::string(40000, 'a'));
+  const CommandLineRun result =
+      run({"to-dos", "nl\nname.ws", "e\x1bsc.ws", "caf\xc3\xa9.ws", "bad\xff.ws", "it's\n"});
+  EXPECT_EQ(result.errors,
+            "swapdoc: 'nl'$'\\n''name.ws': Out of string space\n"
+            "swapdoc: 'e'$'\\033''sc.ws': output 'e'$'\\033''sc.txt' exists (--force replaces it, "
+            "--no-clobber skips it)\n"
+            "swapdoc: caf\xc3\xa9.ws: Out of string space\n"
+            "swapdoc: 'bad'$'\\377''.ws': Out of string space\n"
+            "swapdoc: 'it'\\''s'$'\\n': No such file or directory\n"
+            "converted 0 files, 5 failed\n");
+}
+
+TEST_P(CommandLines, OneFileIsConvertedOnTheCallingThreadSeveralOnWorkers) {
+  const std::thread::id caller = std::this_thread::get_id();
+  ASSERT_EQ(run({"to-dos", "memo.ws"}).status, 0);
+  EXPECT_EQ(paths.readers, std::set<std::thread::id>{caller});
+  paths.readers.clear();
+  ASSERT_EQ(run({"to-dos", "-f", "-j", "1", "memo.ws", "sub/deep.ws"}).status, 0);
+  EXPECT_EQ(paths.readers.size(), 1u);
+  EXPECT_EQ(paths.readers.count(caller), 0u);
+}
+
+// A limit of a few open inputs at once: a file that finds none free waits
+// for another to end, and the jobs go down to what the limit allows.
+TEST_P(CommandLines, AFileShortOfDescriptorsWaitsForAnother) {
+  std::vector<std::string> arguments{"to-dos", "-q", "-j", "20"};
+  for (int i = 0; i < 60; ++i) {
+    drive.write("doc" + std::to_string(i) + ".ws", MEMO);
+    arguments.push_back("doc" + std::to_string(i) + ".ws");
+  }
+  paths.mostOpenInputs = 3;
+  const CommandLineRun limited = run(arguments);
+  EXPECT_EQ(limited.status, 0);
+  EXPECT_EQ(limited.errors, "");
+  for (int i = 0; i < 60; ++i) EXPECT_TRUE(drive.exists("doc" + std::to_string(i) + ".txt")) << i;
+  paths.mostOpenInputs = 0;
+  arguments[1] = "-f";
+  const CommandLineRun none = run(arguments);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.errors.substr(0, none.errors.find('\n') + 1),
+            "swapdoc: doc0.ws: Too many open files\n")
+      << "failing alone, a file fails";
+  EXPECT_NE(none.errors.find("converted 0 files, 60 failed\n"), std::string::npos);
 }
 
 }  // namespace

@@ -55,12 +55,20 @@ TEST_F(MarkdownCommand, IntoADirectoryOrStandardOutput) {
   EXPECT_EQ(toOutput.output, "one\n");
 }
 
+TEST_F(MarkdownCommand, ItsOptionsByAnyPrefixThatNamesThemAlone) {
+  drive.write("a.ws", ".he Title\r\n\x13under\x13 line\r\n");
+  const CommandLineRun named = run({"to-md", "--u", "span", "--s", "--output=-", "a.ws"});
+  EXPECT_EQ(named.status, 0) << named.errors;
+  EXPECT_EQ(named.output, "[under]{.underline} line\n");
+}
+
 TEST_F(MarkdownCommand, AnOutputThatExistsIsLeftAloneUnlessForced) {
   drive.write("a.ws", "new\r\n");
   drive.write("a.md", "mine");
   const CommandLineRun refused = run({"to-md", "a.ws"});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.errors, "swapdoc: a.md: already exists (--force replaces it)\n");
+  EXPECT_EQ(refused.errors,
+            "swapdoc: a.ws: output a.md exists (--force replaces it, --no-clobber skips it)\n");
   EXPECT_EQ(drive.read("a.md"), "mine");
   EXPECT_EQ(run({"to-md", "-f", "a.ws"}).status, 0);
   EXPECT_EQ(drive.read("a.md"), "new\n");
@@ -72,7 +80,7 @@ TEST_F(MarkdownCommand, AFullDiskLeavesNoPartialOutput) {
   paths.room = 1000;
   const CommandLineRun result = run({"to-md", "big.ws"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.errors, "swapdoc: big.md: Disk full\n");
+  EXPECT_EQ(result.errors, "swapdoc: big.ws: output big.md: Disk full\n");
   EXPECT_EQ(files(), (std::map<std::string, std::string>{{"big.ws", drive.read("big.ws")}}));
 }
 
@@ -110,6 +118,24 @@ TEST_F(MarkdownCommand, DamagedSequencesAreReportedAndTheConversionSucceeds) {
             "swapdoc: two.ws: 2 damaged WordStar sequences, the first at byte 129, read on as "
             "text\n");
   EXPECT_EQ(drive.read("one.md"), "a\u00a0b\n") << "byte FFh is the PC's no-break space";
+}
+
+// A scratch file that cannot be made fails its FILE with a message that
+// says it was the scratch file, and leaves no output.
+TEST_F(MarkdownCommand, AScratchFileThatCannotBeMadeFailsItsFile) {
+  std::string notes;
+  for (int at = 0; at < 30; ++at) notes += "w" + footnote(std::string(3000, 'n')) + "\r\n";
+  drive.write("notes.ws", wordStar5(notes));
+  drive.write("plain.ws", "no notes\r\n");
+  setenv("TMPDIR", drive.file("nowhere").c_str(), 1);
+  const CommandLineRun result = run({"to-md", "notes.ws", "plain.ws"});
+  unsetenv("TMPDIR");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors,
+            "swapdoc: notes.ws: scratch file for notes: No such file or directory\n"
+            "converted 1 file, 1 failed\n");
+  EXPECT_FALSE(drive.exists("notes.md"));
+  EXPECT_EQ(drive.read("plain.md"), "no notes\n");
 }
 
 class InfoCommand : public testing::CommandLineTest {};
@@ -162,6 +188,90 @@ TEST_F(InfoCommand, JsonOneObjectPerFile) {
   ASSERT_EQ(object["dot_commands"].array.size(), 1u);
   EXPECT_EQ(object["dot_commands"].array[0].string, ".pa");
   EXPECT_EQ(object["damaged_sequences"].number, 0);
+}
+
+// info reads only: every option about outputs is a usage error, by any
+// name or prefix, and nothing is read or written.
+TEST_F(InfoCommand, RefusesTheOptionsOfOutputs) {
+  drive.write("a.ws", "text\r\n");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"-o", "x"}, "'-o'"}, {{"--output=x"}, "'--output'"},
+      {{"-d", "."}, "'-d'"}, {{"-f"}, "'-f'"},
+      {{"-n"}, "'-n'"},      {{"--no-c"}, "'--no-clobber'"},
+      {{"-k"}, "'-k'"},      {{"--keep"}, "'--keep-date'"},
+      {{"-qk"}, "'-k'"},
+  };
+  for (const auto& [options, shown] : cases) {
+    std::vector<std::string> arguments{"info"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back("a.ws");
+    const CommandLineRun result = run(arguments);
+    EXPECT_EQ(result.status, 2) << shown;
+    EXPECT_EQ(result.output, "") << shown;
+    EXPECT_EQ(result.errors, "swapdoc: option " + shown +
+                                 " is only for to-ws, to-dos and to-md\nTry 'swapdoc --help'.\n");
+  }
+  EXPECT_EQ(files().size(), 1u);
+}
+
+// A line names a FILE as messages do; JSON holds the name as it is, in a
+// string any strict reader takes, with its bytes beside it where it is not
+// UTF-8.
+TEST_F(InfoCommand, NamesQuotedInLinesAndExactInJson) {
+  const std::string names[] = {"nl\nname.ws", "bad\xff.ws", "caf\xc3\xa9 \"q\" \\.ws",
+                               "e\x1b\x7f.ws", "\xed\xa0\x80.ws"};
+  for (const std::string& name : names) drive.write(name, "two words\r\n\x1a");
+  std::vector<std::string> arguments{"info"};
+  arguments.insert(arguments.end(), std::begin(names), std::end(names));
+  const CommandLineRun lines = run(arguments);
+  EXPECT_EQ(lines.status, 0);
+  EXPECT_EQ(lines.output,
+            "'nl'$'\\n''name.ws': DOS text, 12 bytes, 1 line, 2 words\n"
+            "'bad'$'\\377''.ws': DOS text, 12 bytes, 1 line, 2 words\n"
+            "caf\xc3\xa9 \"q\" \\.ws: DOS text, 12 bytes, 1 line, 2 words\n"
+            "'e'$'\\033\\177''.ws': DOS text, 12 bytes, 1 line, 2 words\n"
+            "''$'\\355\\240\\200''.ws': DOS text, 12 bytes, 1 line, 2 words\n");
+  arguments.push_back("--json");
+  const CommandLineRun json = run(arguments);
+  EXPECT_EQ(json.status, 0);
+  std::vector<std::string> objects;
+  for (std::size_t at = 0; at < json.output.size();) {
+    const std::size_t end = json.output.find('\n', at);
+    objects.push_back(json.output.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(objects.size(), std::size(names)) << "one line an object";
+  const std::string replaced[] = {"nl\nname.ws", "bad\uFFFD.ws", names[2], names[3],
+                                  "\uFFFD\uFFFD\uFFFD.ws"};
+  for (std::size_t at = 0; at < objects.size(); ++at) {
+    SCOPED_TRACE(objects[at]);
+    const testing::JsonValue object = testing::parseJson(objects[at]);
+    EXPECT_EQ(object["file"].string, replaced[at]);
+    EXPECT_EQ(object["words"].number, 2);
+    const bool utf8 = replaced[at] == names[at];
+    EXPECT_EQ(object["file_bytes"].isNull(), utf8);
+    if (utf8) continue;
+    std::string bytes;
+    for (const testing::JsonValue& byte : object["file_bytes"].array) {
+      bytes += static_cast<char>(static_cast<int>(byte.number));
+    }
+    EXPECT_EQ(bytes, names[at]);
+  }
+  paths.setStandardInput("x\r\n");
+  EXPECT_EQ(testing::parseJson(run({"info", "--json"}).output)["file"].string, "-");
+}
+
+// The reader that judges info's JSON refuses what a strict reader refuses.
+TEST(JsonReader, RefusesStringsThatAreNotJson) {
+  const std::string refused[] = {
+      "\"a\nb\"",         "\"a\tb\"",    "\"\xff\"",     "\"\xc3\"",  "\"\xc0\xaf\"",
+      "\"\xed\xa0\x80\"", "\"\\ud800\"", "\"\\udc00x\"", "\"\\x41\"", "\"\\u12g4\"",
+  };
+  for (const std::string& text : refused) {
+    EXPECT_THROW(testing::parseJson(text), std::runtime_error) << text;
+  }
+  EXPECT_EQ(testing::parseJson("\"\\ud83d\\ude00 \xc3\xa9\\n\\/\"").string,
+            "\xf0\x9f\x98\x80 \xc3\xa9\n/");
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ TEST(CommandLine, StatusesAndStreamsAsAScriptSeesThem) {
       {"LETTER.TXT", 2, "swapdoc: unknown command 'LETTER.TXT'\nTry 'swapdoc --help'.\n"},
       {"--help", 0, ""},
       {"to-dos memo.ws", 0, ""},
-      {"to-dos memo.ws", 1, "swapdoc: memo.txt: already exists (--force replaces it)\n"},
+      {"to-dos memo.ws", 1,
+       "swapdoc: memo.ws: output memo.txt exists (--force replaces it, --no-clobber skips it)\n"},
+      {"to-dos -n memo.ws", 0, ""},
       {"to-dos missing.ws", 1, "swapdoc: missing.ws: No such file or directory\n"},
   };
   for (const auto& [arguments, status, errors] : cases) {
@@ -62,20 +64,25 @@ TEST(CommandLine, AFilterBetweenPipes) {
   EXPECT_EQ(drive.read("unix.txt"), "This is memo text\nwith a hyphen.\n");
   // Appending the output to the input would never end.
   EXPECT_EQ(shellIn(drive, "$SWAPDOC to-dos -o - memo.ws >> memo.ws 2> err"), 1);
-  EXPECT_EQ(drive.read("err"), "swapdoc: standard output: is the input file\n");
+  EXPECT_EQ(drive.read("err"), "swapdoc: memo.ws: standard output is the input file\n");
   EXPECT_EQ(drive.read("memo.ws"), MEMO);
 }
 
-// A conversion that waits for its input: a FIFO that is held open.
+// A conversion that waits for its input: a FIFO that is held open. While
+// it is written the output is an unnamed file of the directory, which the
+// process holds open.
 const std::string WAITING =
     "mkfifo in && ($SWAPDOC to-ws -o out.ws < in & pid=$!; exec 3> in; printf 'abc\\r\\n' >&3; "
-    "sleep 0.5; ls -a > during; kill -TERM $pid; wait $pid; echo $? > status)";
+    "sleep 0.5; ls -a > during; ls -l /proc/$pid/fd > held; kill -TERM $pid; wait $pid; "
+    "echo $? > status)";
 
 TEST(CommandLine, ASignalRemovesTheOutputNotYetInPlace) {
   TemporaryDirectory drive;
   ASSERT_EQ(shellIn(drive, WAITING), 0);
-  EXPECT_NE(drive.read("during").find(".swapdoc-"), std::string::npos)
-      << "the output was being written";
+  EXPECT_EQ(drive.read("during"), ".\n..\nduring\nin\n") << "nothing stands in the directory";
+  EXPECT_NE(drive.read("held").find(drive.path().string() + "/#"), std::string::npos)
+      << "the output was being written:\n"
+      << drive.read("held");
   EXPECT_EQ(drive.read("status"), "143\n") << "ended by SIGTERM";
   EXPECT_FALSE(drive.exists("out.ws"));
   EXPECT_FALSE(temporaryFilesIn(drive));
@@ -103,6 +110,10 @@ TEST_F(CommandLineOnATerminal, CtrlCStopsWithNothingLeftBehind) {
   ASSERT_TRUE(pane.waitForText("of 1 file")) << pane.dump();
   pane.press("C-c");
   ASSERT_TRUE(pane.waitForText("status=130")) << pane.dump();
+  for (const std::string& row : pane.screen()) {
+    EXPECT_EQ(row.find("swapdoc:"), std::string::npos) << "the progress line is cleared\n"
+                                                       << pane.dump();
+  }
   EXPECT_FALSE(drive.exists("out.ws"));
   EXPECT_FALSE(temporaryFilesIn(drive));
 }
@@ -182,6 +193,17 @@ TEST(CommandLine, BashCompletionIsInstalledAndCompletes) {
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos --output-"), "--output-dir=");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos -d t"), "text");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos me"), "memo.ws");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-dos --no"), "--no-clobber");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-ws --k"), "--keep-date");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-ws -"),
+            "--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet --unix "
+            "--help --version -o -d -f -n -k -j -q -h -V");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-dos -fd t"), "text");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-dos -qo me"), "memo.ws");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-dos -j ''"), "");
+  drive.write("-odd.ws", MEMO);
+  EXPECT_EQ(completed(drive, script, "swapdoc to-dos -- -"), "-odd.ws") << "no option after --";
+  EXPECT_EQ(completed(drive, script, "swapdoc to-dos -- a.ws --f"), "");
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "support/fake_host.h"
 
@@ -36,46 +38,82 @@ TEST(LinuxPaths, OpeningRefusesInTheHostsWords) {
   EXPECT_EQ(wordsOf([&] { paths.checkDirectory(at("file")); }), "Not a directory");
   EXPECT_EQ(wordsOf([&] { paths.checkDirectory(at("none")); }), "No such file or directory");
   EXPECT_EQ(wordsOf([&] { paths.checkDirectory(at("dir")); }), "");
-  EXPECT_EQ(wordsOf([&] { paths.createBeside(at("none/out"), FileForm::Records); }),
+  EXPECT_EQ(wordsOf([&] { paths.createOutput(at("none/out"), FileForm::Records, 0644); }),
             "No such file or directory");
   EXPECT_EQ(paths.statusOf(at("dir"))->kind, PathStatus::Kind::Directory);
   EXPECT_EQ(paths.statusOf(at("file"))->kind, PathStatus::Kind::RegularFile);
   EXPECT_FALSE(paths.statusOf(at("none")));
+  std::filesystem::create_symlink("file", drive.file("link"));
+  EXPECT_EQ(paths.statusOf(at("link"))->kind, PathStatus::Kind::RegularFile);
+  EXPECT_EQ(paths.statusOfEntry(at("link"))->kind, PathStatus::Kind::SymbolicLink);
 }
 
-TEST(LinuxPaths, ATemporaryFileIsPutInPlaceOnlyOverWhatMayGo) {
+std::vector<std::string> namesIn(const TemporaryDirectory& drive) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(drive.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void writeRecord(HostFile& file) {
+  const std::string bytes = "record";
+  file.write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  file.close();
+}
+
+class LinuxOutputs : public ::testing::TestWithParam<LinuxPaths::Temporaries> {};
+
+TEST_P(LinuxOutputs, AnOutputStandsAtItsNameOnlyOncePutInPlaceAndOnlyOverWhatMayGo) {
+  const bool named = GetParam() == LinuxPaths::Temporaries::Named;
   TemporaryDirectory drive;
   const mode_t mask = ::umask(022);
-  LinuxPaths paths;
+  LinuxPaths paths(GetParam());
   const std::string out = drive.file("out").string();
-  TemporaryFile made = paths.createBeside(out, FileForm::Records);
-  EXPECT_EQ(std::filesystem::path(made.path).parent_path(), drive.path());
-  const std::string bytes = "record";
-  made.file->write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  made.file->close();
+  std::unique_ptr<PendingOutput> made = paths.createOutput(out, FileForm::Records, std::nullopt);
+  writeRecord(*made->takeFile());
+  const std::vector<std::string> meanwhile = namesIn(drive);
+  if (named) {
+    ASSERT_EQ(meanwhile.size(), 1u);
+    EXPECT_EQ(meanwhile[0].rfind(".swapdoc-", 0), 0u) << meanwhile[0];
+  } else {
+    EXPECT_EQ(meanwhile, std::vector<std::string>{}) << "an unnamed file";
+  }
   drive.write("out", "theirs");
   try {
-    paths.putInPlace(made.path, out, false);
+    made->putInPlace(false, std::nullopt);
     ADD_FAILURE() << "an existing file was replaced";
   } catch (const PathError& error) {
     EXPECT_EQ(error.kind(), PathError::Kind::Exists);
   }
   EXPECT_EQ(drive.read("out"), "theirs");
-  paths.putInPlace(made.path, out, true);
+  made->putInPlace(true, std::nullopt);
   EXPECT_EQ(drive.read("out"), "record");
-  EXPECT_FALSE(std::filesystem::exists(made.path));
+  EXPECT_EQ(namesIn(drive), std::vector<std::string>{"out"});
   struct stat status {};
   ASSERT_EQ(::stat(out.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 0777, 0644u) << "a new file's permissions";
+  EXPECT_EQ(status.st_mode & 07777, 0644u) << "a new file's permissions";
   ::umask(mask);
 
-  TemporaryFile other = paths.createBeside(drive.file("fresh").string(), FileForm::Records);
-  other.file->close();
-  paths.putInPlace(other.path, drive.file("fresh").string(), false);
-  EXPECT_TRUE(drive.exists("fresh"));
-  paths.remove(drive.file("fresh").string());
-  EXPECT_FALSE(drive.exists("fresh"));
+  std::unique_ptr<PendingOutput> fresh =
+      paths.createOutput(drive.file("fresh").string(), FileForm::Records, 0640);
+  writeRecord(*fresh->takeFile());
+  fresh->putInPlace(false, FileTimes{{1, 2}, {3, 4}});
+  ASSERT_EQ(::stat(drive.file("fresh").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(status.st_mtim.tv_sec, 3);
+  EXPECT_EQ(status.st_mtim.tv_nsec, 4);
+  EXPECT_EQ(status.st_atim.tv_sec, 1);
+
+  // One dropped before it is in place leaves nothing.
+  paths.createOutput(drive.file("dropped").string(), FileForm::Records, 0600)->takeFile()->close();
+  EXPECT_EQ(namesIn(drive), (std::vector<std::string>{"fresh", "out"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, LinuxOutputs,
+                         ::testing::Values(LinuxPaths::Temporaries::UnnamedWherePossible,
+                                           LinuxPaths::Temporaries::Named));
 
 }  // namespace
 }  // namespace swapdoc::host

@@ -124,19 +124,67 @@ class JsonParser {
   unsigned long hex4() {
     if (at_ + 4 > text_.size()) fail("a short \\u escape");
     const std::string digits(text_.substr(at_, 4));
+    if (digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+      fail("a \\u escape that is not hexadecimal");
+    }
     at_ += 4;
     return std::strtoul(digits.c_str(), nullptr, 16);
+  }
+
+  // A character of four hexadecimal digits, or a surrogate pair of two.
+  unsigned long escapedCharacter() {
+    const unsigned long code = hex4();
+    if (code >= 0xDC00 && code < 0xE000) fail("a lone low surrogate");
+    if (code < 0xD800 || code >= 0xDC00) return code;
+    if (!takeWord("\\u")) fail("a lone high surrogate");
+    const unsigned long low = hex4();
+    if (low < 0xDC00 || low >= 0xE000) fail("a high surrogate without its low one");
+    return 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+  }
+
+  // The bytes of one UTF-8 character that starts at the offset, which
+  // JSON text must be: no overlong form, surrogate or cut-off sequence.
+  void copyUtf8(std::string& out) {
+    const auto byte = [&](std::size_t at) -> unsigned char {
+      return at < text_.size() ? static_cast<unsigned char>(text_[at]) : 0;
+    };
+    const unsigned char lead = byte(at_);
+    std::size_t length = 1;
+    unsigned long code = lead;
+    if (lead >= 0xF0) {
+      length = 4;
+      code = lead & 0x07u;
+    } else if (lead >= 0xE0) {
+      length = 3;
+      code = lead & 0x0Fu;
+    } else if (lead >= 0xC0) {
+      length = 2;
+      code = lead & 0x1Fu;
+    } else if (lead >= 0x80) {
+      fail("a stray UTF-8 continuation byte");
+    }
+    for (std::size_t next = 1; next < length; ++next) {
+      if ((byte(at_ + next) & 0xC0) != 0x80) fail("a cut-off UTF-8 sequence");
+      code = (code << 6) | (byte(at_ + next) & 0x3Fu);
+    }
+    constexpr unsigned long SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < SMALLEST[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
+      fail("bytes that are not UTF-8");
+    }
+    out.append(text_.substr(at_, length));
+    at_ += length;
   }
 
   std::string parseString() {
     expect('"');
     std::string out;
     while (at_ < text_.size() && text_[at_] != '"') {
-      const char c = text_[at_++];
-      if (c != '\\') {
-        out += c;
+      if (static_cast<unsigned char>(text_[at_]) < 0x20) fail("a control character in a string");
+      if (text_[at_] != '\\') {
+        copyUtf8(out);
         continue;
       }
+      ++at_;
       if (at_ == text_.size()) break;
       const char escaped = text_[at_++];
       switch (escaped) {
@@ -155,16 +203,16 @@ class JsonParser {
         case 'f':
           out += '\f';
           break;
-        case 'u': {
-          unsigned long code = hex4();
-          if (code >= 0xD800 && code < 0xDC00 && takeWord("\\u")) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (hex4() - 0xDC00);
-          }
-          appendUtf8(out, code);
+        case 'u':
+          appendUtf8(out, escapedCharacter());
           break;
-        }
-        default:
+        case '"':
+        case '\\':
+        case '/':
           out += escaped;
+          break;
+        default:
+          fail("an unknown escape");
       }
     }
     if (at_ == text_.size()) fail("an unended string");

@@ -9,7 +9,9 @@
 namespace swapdoc::testing {
 
 // A JSON value as the tests read one (pandoc's document tree, info's
-// objects): enough of JSON for them, strict about its syntax.
+// objects): enough of JSON for them, strict about its syntax and about
+// its strings: UTF-8 only, no control character unescaped, no escape JSON
+// does not have, no lone surrogate.
 struct JsonValue {
   enum class Kind { Null, Boolean, Number, String, Array, Object };
   Kind kind = Kind::Null;

@@ -10,10 +10,24 @@ namespace swapdoc {
 
 namespace {
 
+struct Command {
+  std::string_view name;
+  Direction direction;
+};
+
+constexpr std::array<Command, 4> COMMANDS{{
+    {"to-ws", Direction::ToWordStar},
+    {"to-dos", Direction::ToDos},
+    {"to-md", Direction::ToMarkdown},
+    {"info", Direction::Info},
+}};
+
 enum class Option {
   Output,
   OutputDirectory,
   Force,
+  NoClobber,
+  KeepDate,
   Jobs,
   Quiet,
   LinuxText,
@@ -25,79 +39,41 @@ enum class Option {
   Version
 };
 
-// The commands an option is for, as bits.
-constexpr unsigned TO_WS = 1;
-constexpr unsigned TO_DOS = 2;
-constexpr unsigned TO_MD = 4;
-constexpr unsigned INFO = 8;
-constexpr unsigned CONVERSIONS = TO_WS | TO_DOS | TO_MD;
-constexpr unsigned ALL = CONVERSIONS | INFO;
+// The commands an option is for, one bit a direction.
+using Commands = unsigned;
+constexpr Commands EVERY = ~0u;
+constexpr Commands only(Direction direction) {
+  return 1u << static_cast<unsigned>(direction);
+}
+// The commands that write an output.
+constexpr Commands CONVERSIONS =
+    only(Direction::ToWordStar) | only(Direction::ToDos) | only(Direction::ToMarkdown);
 
 struct KnownOption {
   char shortName;  // 0 for none
   std::string_view longName;
   bool takesValue;
-  unsigned commands;
+  Commands commands;
   Option option;
 };
 
-constexpr std::array<KnownOption, 12> OPTIONS{{
+constexpr std::array<KnownOption, 14> OPTIONS{{
     {'o', "output", true, CONVERSIONS, Option::Output},
     {'d', "output-dir", true, CONVERSIONS, Option::OutputDirectory},
     {'f', "force", false, CONVERSIONS, Option::Force},
-    {'j', "jobs", true, ALL, Option::Jobs},
-    {'q', "quiet", false, ALL, Option::Quiet},
-    {0, "unix", false, TO_WS | TO_DOS, Option::LinuxText},
-    {0, "strip-dots", false, TO_DOS | TO_MD, Option::StripDots},
-    {0, "mark-enhancements", false, TO_DOS, Option::MarkEnhancements},
-    {0, "underline", true, TO_MD, Option::Underline},
-    {0, "json", false, INFO, Option::Json},
-    {'h', "help", false, ALL, Option::Help},
-    {'V', "version", false, ALL, Option::Version},
+    {'n', "no-clobber", false, CONVERSIONS, Option::NoClobber},
+    {'k', "keep-date", false, CONVERSIONS, Option::KeepDate},
+    {'j', "jobs", true, EVERY, Option::Jobs},
+    {'q', "quiet", false, EVERY, Option::Quiet},
+    {0, "unix", false, only(Direction::ToWordStar) | only(Direction::ToDos), Option::LinuxText},
+    {0, "strip-dots", false, only(Direction::ToDos) | only(Direction::ToMarkdown),
+     Option::StripDots},
+    {0, "mark-enhancements", false, only(Direction::ToDos), Option::MarkEnhancements},
+    {0, "underline", true, only(Direction::ToMarkdown), Option::Underline},
+    {0, "json", false, only(Direction::Info), Option::Json},
+    {'h', "help", false, EVERY, Option::Help},
+    {'V', "version", false, EVERY, Option::Version},
 }};
-
-unsigned commandBit(Direction direction) {
-  switch (direction) {
-    case Direction::ToWordStar:
-      return TO_WS;
-    case Direction::ToDos:
-      return TO_DOS;
-    case Direction::ToMarkdown:
-      return TO_MD;
-    case Direction::Info:
-      return INFO;
-  }
-  return 0;
-}
-
-// "to-dos", "to-dos and to-md" and the like.
-std::string commandsNamed(unsigned commands) {
-  constexpr std::array<std::pair<unsigned, std::string_view>, 4> NAMES{
-      {{TO_WS, "to-ws"}, {TO_DOS, "to-dos"}, {TO_MD, "to-md"}, {INFO, "info"}}};
-  std::vector<std::string_view> names;
-  for (const auto& [bit, name] : NAMES) {
-    if ((commands & bit) != 0) names.push_back(name);
-  }
-  std::string named;
-  for (std::size_t at = 0; at < names.size(); ++at) {
-    if (at > 0) named += at + 1 == names.size() ? " and " : ", ";
-    named += names[at];
-  }
-  return named;
-}
-
-const KnownOption* longOption(std::string_view name) {
-  const auto found = std::find_if(OPTIONS.begin(), OPTIONS.end(),
-                                  [&](const KnownOption& known) { return known.longName == name; });
-  return found == OPTIONS.end() ? nullptr : &*found;
-}
-
-const KnownOption* shortOption(char name) {
-  const auto found = std::find_if(OPTIONS.begin(), OPTIONS.end(), [&](const KnownOption& known) {
-    return known.shortName == name;
-  });
-  return found == OPTIONS.end() || name == 0 ? nullptr : &*found;
-}
 
 std::string quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
@@ -105,6 +81,60 @@ std::string quoted(std::string_view text) {
 
 [[noreturn]] void unknownOption(std::string_view option) {
   throw UsageError("unknown option " + quoted(option));
+}
+
+// The long option `name` names: itself, or the one option it begins.
+// A prefix is read among the options of `commands` first, so that
+// "to-md --u" is --underline whatever other commands have; one that begins
+// none of theirs names another command's option, which is then refused
+// with the commands it is for. Raises UsageError naming the candidates
+// when it begins several.
+const KnownOption& longOption(std::string_view name, Commands commands) {
+  const auto exact = std::find_if(OPTIONS.begin(), OPTIONS.end(),
+                                  [&](const KnownOption& known) { return known.longName == name; });
+  if (exact != OPTIONS.end()) return *exact;
+  for (const Commands among : {commands, EVERY}) {
+    const KnownOption* found = nullptr;
+    int count = 0;
+    std::string candidates;
+    for (const KnownOption& known : OPTIONS) {
+      if (name.empty() || known.longName.rfind(name, 0) != 0 || (known.commands & among) == 0) {
+        continue;
+      }
+      found = &known;
+      ++count;
+      candidates += " " + quoted("--" + std::string(known.longName));
+    }
+    if (count > 1) {
+      throw UsageError("option " + quoted("--" + std::string(name)) +
+                       " is ambiguous; possibilities:" + candidates);
+    }
+    if (count == 1) return *found;
+  }
+  unknownOption("--" + std::string(name));
+}
+
+const KnownOption& shortOption(char name) {
+  const auto found = std::find_if(OPTIONS.begin(), OPTIONS.end(), [&](const KnownOption& known) {
+    return known.shortName == name;
+  });
+  if (found == OPTIONS.end() || name == 0) unknownOption(std::string("-") + name);
+  return *found;
+}
+
+// The commands among COMMANDS: "to-dos", "to-dos and to-md", "to-ws,
+// to-dos and to-md", with `last` before the last of several.
+std::string commandsNamed(Commands commands, std::string_view last = " and ") {
+  std::vector<std::string_view> names;
+  for (const Command& command : COMMANDS) {
+    if ((commands & only(command.direction)) != 0) names.push_back(command.name);
+  }
+  std::string named;
+  for (std::size_t at = 0; at < names.size(); ++at) {
+    if (at > 0) named += at + 1 == names.size() ? last : ", ";
+    named += names[at];
+  }
+  return named;
 }
 
 int jobCount(std::string_view value) {
@@ -151,29 +181,27 @@ class Parser {
 
   void parseLong(std::string_view text) {
     const std::size_t equals = text.find('=');
-    const std::string_view name = text.substr(0, equals);
-    const KnownOption* known = longOption(name);
-    const std::string shown = "--" + std::string(name);
-    if (known == nullptr) unknownOption(shown);
+    const KnownOption& known =
+        longOption(text.substr(0, equals), only(invocation_.choice.direction));
+    const std::string shown = "--" + std::string(known.longName);
     if (equals != std::string_view::npos) {
-      if (!known->takesValue) throw UsageError("option " + quoted(shown) + " takes no value");
-      apply(*known, shown, text.substr(equals + 1));
+      if (!known.takesValue) throw UsageError("option " + quoted(shown) + " takes no value");
+      apply(known, shown, text.substr(equals + 1));
     } else {
-      apply(*known, shown, known->takesValue ? nextValue(shown) : std::string_view());
+      apply(known, shown, known.takesValue ? nextValue(shown) : std::string_view());
     }
   }
 
   void parseShortCluster(std::string_view cluster) {
     for (std::size_t i = 0; i < cluster.size() && !finished(); ++i) {
       const std::string shown = std::string("-") + cluster[i];
-      const KnownOption* known = shortOption(cluster[i]);
-      if (known == nullptr) unknownOption(shown);
-      if (!known->takesValue) {
-        apply(*known, shown, {});
+      const KnownOption& known = shortOption(cluster[i]);
+      if (!known.takesValue) {
+        apply(known, shown, {});
         continue;
       }
       const std::string_view rest = cluster.substr(i + 1);
-      apply(*known, shown, rest.empty() ? nextValue(shown) : rest);
+      apply(known, shown, rest.empty() ? nextValue(shown) : rest);
       return;
     }
   }
@@ -184,7 +212,7 @@ class Parser {
   }
 
   void apply(const KnownOption& known, const std::string& shown, std::string_view value) {
-    if ((known.commands & commandBit(invocation_.choice.direction)) == 0) {
+    if ((known.commands & only(invocation_.choice.direction)) == 0) {
       throw UsageError("option " + quoted(shown) + " is only for " + commandsNamed(known.commands));
     }
     if (known.takesValue && value.empty()) {
@@ -199,6 +227,12 @@ class Parser {
         break;
       case Option::Force:
         invocation_.force = true;
+        break;
+      case Option::NoClobber:
+        invocation_.noClobber = true;
+        break;
+      case Option::KeepDate:
+        invocation_.keepDate = true;
         break;
       case Option::Jobs:
         invocation_.jobs = jobCount(value);
@@ -236,29 +270,29 @@ class Parser {
   std::size_t at_ = 0;
 };
 
+std::string commandList() {
+  return commandsNamed(EVERY, " or ");
+}
+
 // The first argument: a command, or help or the version on their own.
 Invocation command(const std::string& first) {
   Invocation invocation;
-  if (first == "--help" || first == "-h") {
+  const auto named = std::find_if(COMMANDS.begin(), COMMANDS.end(),
+                                  [&](const Command& command) { return command.name == first; });
+  if (named != COMMANDS.end()) {
+    invocation.choice.direction = named->direction;
+    return invocation;
+  }
+  if (first.size() < 2 || first[0] != '-') throw UsageError("unknown command " + quoted(first));
+  const std::string_view name = std::string_view(first).substr(0, first.find('='));
+  const KnownOption& option =
+      name[1] == '-' ? longOption(name.substr(2), EVERY) : shortOption(name[1]);
+  if (option.option == Option::Help) {
     invocation.request = Invocation::Request::Help;
-  } else if (first == "--version" || first == "-V") {
+  } else if (option.option == Option::Version) {
     invocation.request = Invocation::Request::Version;
-  } else if (first == "to-ws") {
-    invocation.choice.direction = Direction::ToWordStar;
-  } else if (first == "to-dos") {
-    invocation.choice.direction = Direction::ToDos;
-  } else if (first == "to-md") {
-    invocation.choice.direction = Direction::ToMarkdown;
-  } else if (first == "info") {
-    invocation.choice.direction = Direction::Info;
-  } else if (first.size() > 1 && first[0] == '-') {
-    const std::string_view name = std::string_view(first).substr(0, first.find('='));
-    const bool known = name.rfind("--", 0) == 0 ? longOption(name.substr(2)) != nullptr
-                                                : shortOption(name[1]) != nullptr;
-    if (!known) unknownOption(name.rfind("--", 0) == 0 ? name : name.substr(0, 2));
-    throw UsageError("the command, to-ws, to-dos, to-md or info, comes before " + quoted(first));
   } else {
-    throw UsageError("unknown command " + quoted(first));
+    throw UsageError("the command, " + commandList() + ", comes before " + quoted(first));
   }
   return invocation;
 }
@@ -267,18 +301,25 @@ void checkTogether(const Invocation& invocation) {
   if (invocation.output && invocation.outputDirectory) {
     throw UsageError("options '--output' and '--output-dir' exclude each other");
   }
+  if (invocation.force && invocation.noClobber) {
+    throw UsageError("options '--force' and '--no-clobber' exclude each other");
+  }
   if (invocation.output && invocation.files.size() > 1) {
     throw UsageError("option '--output' takes one FILE only");
   }
-  if (std::count(invocation.files.begin(), invocation.files.end(), "-") > 1) {
-    throw UsageError("standard input '-' is named more than once");
+  const auto standardInputs = std::count(invocation.files.begin(), invocation.files.end(), "-");
+  if (standardInputs > 1) throw UsageError("standard input '-' is named more than once");
+  if (invocation.outputDirectory && (invocation.files.empty() || standardInputs > 0)) {
+    throw UsageError(
+        "option '--output-dir' is not for standard input, whose output is "
+        "standard output");
   }
 }
 
 }  // namespace
 
 Invocation parseArguments(std::span<const std::string> arguments) {
-  if (arguments.empty()) throw UsageError("no command: to-ws, to-dos, to-md or info");
+  if (arguments.empty()) throw UsageError("no command: " + commandList());
   Invocation invocation = command(arguments.front());
   if (invocation.request != Invocation::Request::Convert) return invocation;
   Parser(arguments.subspan(1), invocation).parse();

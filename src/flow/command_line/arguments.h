@@ -18,6 +18,8 @@ struct Invocation {
   std::optional<std::string> output;           // -o; "-" is standard output
   std::optional<std::string> outputDirectory;  // -d
   bool force = false;
+  bool noClobber = false;  // -n
+  bool keepDate = false;   // -k
   bool quiet = false;
   bool linuxText = false;  // --unix
   std::optional<int> jobs;
@@ -37,8 +39,8 @@ class UsageError : public std::exception {
 
 // The arguments after the program's name, in the GNU manner: options and
 // FILEs in any order after the command, short options bundled (-fq, -j4),
-// long ones with "=" or their value in the next argument, "--" ending the
-// options. Raises UsageError.
+// long ones with "=" or their value in the next argument and by any prefix
+// that names one alone (--str), "--" ending the options. Raises UsageError.
 Invocation parseArguments(std::span<const std::string> arguments);
 
 }  // namespace swapdoc

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <functional>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -14,8 +16,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using Result = TaskOutcome::Result;
 
-// How often the supervisor looks for signals and redraws the progress line.
+// How often the progress line and the messages are looked at.
 constexpr auto TICK = 50ms;
 constexpr auto REDRAW = 100ms;
 // A single file shows progress only once it has taken this long.
@@ -23,75 +26,91 @@ constexpr auto SLOW = 1s;
 // Beyond this many at once, more jobs only add memory.
 constexpr std::size_t MOST_WORKERS = 256;
 
-// What the workers and the supervisor share.
-class Shared {
+// The bytes one job has read, on a cache line of its own: jobs at work
+// share nothing they write to.
+struct alignas(64) ByteCounter {
+  std::atomic<std::uint64_t> bytes{0};
+};
+
+// Which task each job does next, and the outcomes in the order of the
+// tasks. Jobs meet here once a file; the supervisor is woken only by the
+// last outcome and otherwise looks every tick.
+class Scheduler {
  public:
-  Shared(std::size_t count, std::function<bool()> stopping)
-      : temporaries(std::move(stopping)), slots_(count) {}
+  explicit Scheduler(std::size_t count) : outcomes_(count), retriedAlone_(count, false) {}
 
-  TemporaryFiles temporaries;
-
-  std::size_t count() const { return slots_.size(); }
-  // The next task to start, or nothing once every task has started.
+  // The next task for a job, or nothing once none is left for it.
   std::optional<std::size_t> take() {
-    const std::size_t at = next_.fetch_add(1);
-    if (at >= slots_.size()) return std::nullopt;
-    lastStarted_.store(at);
+    const std::lock_guard lock(mutex_);
+    std::optional<std::size_t> at;
+    if (!retries_.empty()) {
+      at = retries_.front();
+      retries_.pop_front();
+    } else if (next_ < outcomes_.size()) {
+      at = next_++;
+    }
+    if (at) ++busy_;
     return at;
   }
-  std::atomic<std::uint64_t>& bytesRead(std::size_t at) { return slots_[at].bytesRead; }
-  void finish(std::size_t at, TaskOutcome outcome) {
+
+  // False when the job is to end: its task found no descriptor while other
+  // jobs held theirs, and waits for the first of them to end. A task that
+  // finds none once the others have ended gets one try alone.
+  bool finish(std::size_t at, TaskOutcome outcome) {
+    bool last = false;
     {
       const std::lock_guard lock(mutex_);
-      slots_[at].outcome = std::move(outcome);
-      ++finished_;
+      --busy_;
+      if (outcome.result == Result::ShortOfFiles) {
+        if (busy_ > 0) {
+          retries_.push_back(at);
+          return false;
+        }
+        if (!retriedAlone_[at]) {
+          retriedAlone_[at] = true;
+          retries_.push_front(at);
+          return true;
+        }
+        outcome.result = Result::Failed;
+      }
+      outcomes_[at] = std::move(outcome);
+      last = ++finished_ == outcomes_.size();
     }
-    changed_.notify_one();
+    if (last) changed_.notify_one();
+    return true;
   }
 
-  // Waits up to a tick for a task to finish, then hands the outcomes that
-  // are ready, in the order of the tasks, from `reported` on to `take`.
+  // Waits up to a tick, then hands the outcomes that are ready, in the
+  // order of the tasks, from `reported` on to `take`; how many are done.
   template <typename Take>
   std::size_t collect(std::size_t& reported, Take take) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, TICK, [&] { return finished_ != seen_; });
-    seen_ = finished_;
-    for (; reported < slots_.size() && slots_[reported].outcome; ++reported) {
-      take(*slots_[reported].outcome);
+    changed_.wait_for(lock, TICK, [&] { return finished_ == outcomes_.size(); });
+    for (; reported < outcomes_.size() && outcomes_[reported]; ++reported) {
+      take(*outcomes_[reported]);
     }
     return finished_;
   }
 
-  std::uint64_t totalBytesRead() const {
-    std::uint64_t bytes = 0;
-    for (const Slot& slot : slots_) bytes += slot.bytesRead.load(std::memory_order_relaxed);
-    return bytes;
-  }
-  std::size_t lastStarted() const { return lastStarted_.load(); }
-
  private:
-  struct Slot {
-    std::atomic<std::uint64_t> bytesRead{0};
-    std::optional<TaskOutcome> outcome;  // guarded by mutex_
-  };
-
-  std::vector<Slot> slots_;
-  std::atomic<std::size_t> next_{0};
-  std::atomic<std::size_t> lastStarted_{0};
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::size_t finished_ = 0;  // guarded by mutex_
-  std::size_t seen_ = 0;      // the supervisor's own
+  std::vector<std::optional<TaskOutcome>> outcomes_;
+  std::vector<bool> retriedAlone_;
+  std::deque<std::size_t> retries_;
+  std::size_t next_ = 0;
+  std::size_t busy_ = 0;
+  std::size_t finished_ = 0;
 };
 
-// Threads that take tasks until none is left.
+// Threads that each run `work(index)`.
 class Workers {
  public:
   template <typename Work>
   Workers(std::size_t wanted, Work work) {
     for (std::size_t i = 0; i < wanted; ++i) {
       try {
-        threads_.emplace_back(work);
+        threads_.emplace_back(work, i);
       } catch (const std::system_error&) {
         // The host gives no more threads: the ones there are do the work.
         if (threads_.empty()) throw;
@@ -105,6 +124,38 @@ class Workers {
 
  private:
   std::vector<std::thread> threads_;
+};
+
+// A thread that does `work` every tick until it is ended, for the progress
+// of a file converted on the main thread, which may wait on its input. Where
+// the host gives no thread there is no progress line.
+class Ticker {
+ public:
+  template <typename Work>
+  explicit Ticker(Work work) {
+    try {
+      thread_ = std::thread([this, work] {
+        std::unique_lock lock(mutex_);
+        while (!ended_.wait_for(lock, TICK, [this] { return end_; })) work();
+      });
+    } catch (const std::system_error&) {
+    }
+  }
+  ~Ticker() {
+    if (!thread_.joinable()) return;
+    {
+      const std::lock_guard lock(mutex_);
+      end_ = true;
+    }
+    ended_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool end_ = false;
+  std::thread thread_;
 };
 
 class ProgressLine {
@@ -132,12 +183,37 @@ class ProgressLine {
   Clock::time_point drawn_{};
 };
 
-std::string summary(std::size_t converted, std::size_t failed) {
-  std::string line =
-      "converted " + std::to_string(converted) + (converted == 1 ? " file" : " files");
-  if (failed > 0) line += ", " + std::to_string(failed) + " failed";
-  return line + "\n";
-}
+// How the FILEs of a run ended.
+struct Tally {
+  std::size_t converted = 0;
+  std::size_t skipped = 0;
+  std::size_t failed = 0;
+
+  // The message of a failure or the warning of a conversion, or nothing.
+  std::string count(const TaskOutcome& outcome) {
+    switch (outcome.result) {
+      case Result::Converted:
+        ++converted;
+        return outcome.warning.empty() ? std::string() : outcome.warning + "\n";
+      case Result::Skipped:
+        ++skipped;
+        return {};
+      case Result::Failed:
+      case Result::ShortOfFiles:
+        ++failed;
+        return outcome.message + "\n";
+    }
+    return {};
+  }
+
+  std::string summary() const {
+    std::string line =
+        "converted " + std::to_string(converted) + (converted == 1 ? " file" : " files");
+    if (skipped > 0) line += ", " + std::to_string(skipped) + " skipped";
+    if (failed > 0) line += ", " + std::to_string(failed) + " failed";
+    return line + "\n";
+  }
+};
 
 }  // namespace
 
@@ -156,49 +232,69 @@ std::string byteCount(std::uint64_t bytes) {
 }
 
 int Batch::run(int jobs, bool quiet) {
-  Shared shared(tasks_.size(), [this] { return streams_.stopPending(); });
-  Workers workers(std::min({shared.count(), static_cast<std::size_t>(jobs), MOST_WORKERS}), [&] {
-    while (const std::optional<std::size_t> at = shared.take()) {
-      shared.finish(*at, convertTask(tasks_[*at], settings_, paths_, shared.temporaries,
-                                     shared.bytesRead(*at)));
+  return tasks_.size() == 1 ? runAlone(quiet) : runMany(jobs, quiet);
+}
+
+int Batch::runAlone(bool quiet) {
+  ByteCounter read;
+  TaskOutcome outcome;
+  {
+    ProgressLine progress(streams_, progressShown(quiet), 1);
+    std::optional<Ticker> ticker;
+    if (progressShown(quiet)) {
+      ticker.emplace([&] {
+        progress.update(
+            0, [&] { return read.bytes.load(std::memory_order_relaxed); },
+            tasks_.front().inputName);
+      });
+    }
+    outcome = convertTask(tasks_.front(), settings_, paths_, read.bytes);
+  }
+  streams_.clearStatus();
+  Tally tally;
+  const std::string message = tally.count(outcome);
+  if (!outcome.output.empty()) streams_.writeOutput(outcome.output);
+  if (!message.empty()) streams_.writeError(message);
+  return tally.failed == 0 ? 0 : 1;
+}
+
+int Batch::runMany(int jobs, bool quiet) {
+  const std::size_t count = tasks_.size();
+  const std::size_t wanted = std::min({count, static_cast<std::size_t>(jobs), MOST_WORKERS});
+  Scheduler scheduler(count);
+  std::vector<ByteCounter> counters(wanted);
+  Workers workers(wanted, [&](std::size_t job) {
+    while (const std::optional<std::size_t> at = scheduler.take()) {
+      TaskOutcome outcome = convertTask(tasks_[*at], settings_, paths_, counters[job].bytes);
+      if (!scheduler.finish(*at, std::move(outcome))) return;
     }
   });
-  ProgressLine progress(streams_, !quiet && streams_.errorIsTerminal(), shared.count());
+  const auto bytesRead = [&] {
+    std::uint64_t bytes = 0;
+    for (const ByteCounter& counter : counters) {
+      bytes += counter.bytes.load(std::memory_order_relaxed);
+    }
+    return bytes;
+  };
+  ProgressLine progress(streams_, progressShown(quiet), count);
+  Tally tally;
   std::size_t reported = 0;
-  std::size_t failed = 0;
-  while (reported < shared.count()) {
+  while (reported < count) {
     std::string messages;
     std::string output;
-    const std::size_t done = shared.collect(reported, [&](const TaskOutcome& outcome) {
-      if (!outcome.warning.empty()) messages += outcome.warning + "\n";
+    const std::size_t done = scheduler.collect(reported, [&](const TaskOutcome& outcome) {
+      messages += tally.count(outcome);
       output += outcome.output;
-      if (outcome.converted) return;
-      ++failed;
-      messages += outcome.message + "\n";
     });
-    stopWhenAsked(shared.temporaries);
     if (!output.empty()) streams_.writeOutput(output);
     if (!messages.empty()) streams_.writeError(messages);
-    progress.update(
-        done, [&] { return shared.totalBytesRead(); }, tasks_[shared.lastStarted()].inputName);
+    // The first FILE not yet reported is the one the messages wait for.
+    if (reported < count) progress.update(done, bytesRead, tasks_[reported].inputName);
   }
   workers.join();
   streams_.clearStatus();
-  if (shared.count() > 1 && !quiet && summarised_) {
-    streams_.writeError(summary(shared.count() - failed, failed));
-  }
-  return failed == 0 ? 0 : 1;
-}
-
-void Batch::stopWhenAsked(TemporaryFiles& temporaries) {
-  // The temporaries are closed while the stop is still pending: a worker
-  // asks for it under their lock before putting a file in place, so taking
-  // the signal first would let one slip in between.
-  if (!streams_.stopPending()) return;
-  temporaries.removeAll(paths_);
-  const int signal = streams_.takeStopSignal();
-  streams_.clearStatus();
-  streams_.endBySignal(signal);
+  if (!quiet && summarised_) streams_.writeError(tally.summary());
+  return tally.failed == 0 ? 0 : 1;
 }
 
 }  // namespace swapdoc

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "flow/command_line/file_task.h"
@@ -9,10 +11,13 @@
 namespace swapdoc {
 
 // The FILEs of one command line, converted `jobs` at a time, each in a
-// converter of its own. Messages come in the order of the FILEs whatever
-// the number of jobs; on a terminal a progress line shows how far the work
-// has come. A signal that asks for the end removes every output not yet in
-// place and ends the process by that signal.
+// converter of its own: a single FILE on the calling thread, several on
+// worker threads. Messages come in the order of the FILEs whatever the
+// number of jobs; on a terminal a progress line shows how far the work has
+// come. A FILE that finds no descriptor left while others are open waits
+// for one of them to end and is tried again, with one job fewer from then
+// on, so that a low limit on open files slows the run but fails no FILE
+// that could be converted alone.
 class Batch {
  public:
   Batch(std::vector<FileTask> tasks, TaskSettings settings, HostPaths& paths,
@@ -22,15 +27,15 @@ class Batch {
         paths_(paths),
         streams_(streams) {}
 
-  // 0 when every FILE was converted, 1 when any failed.
+  // 0 when every FILE was converted or skipped, 1 when any failed.
   int run(int jobs, bool quiet);
   // No "converted N files" at the end: `info` converts nothing.
   void withoutSummary() { summarised_ = false; }
 
  private:
-  // A signal that asks for the end: the outputs not yet in place go, and
-  // the process ends by it.
-  void stopWhenAsked(TemporaryFiles& temporaries);
+  int runAlone(bool quiet);
+  int runMany(int jobs, bool quiet);
+  bool progressShown(bool quiet) { return !quiet && streams_.errorIsTerminal(); }
 
   std::vector<FileTask> tasks_;
   TaskSettings settings_;

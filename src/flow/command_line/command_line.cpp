@@ -4,11 +4,11 @@
 #include <map>
 #include <set>
 #include <string_view>
-#include <thread>
 
 #include "flow/command_line/arguments.h"
 #include "flow/command_line/batch.h"
 #include "flow/command_line/output_names.h"
+#include "flow/command_line/shown_names.h"
 
 namespace swapdoc {
 
@@ -27,21 +27,27 @@ constexpr std::string_view HELP =
     "  or:  swapdoc to-ws  [OPTION]... [FILE]...  DOS text to WordStar documents\n"
     "  or:  swapdoc to-dos [OPTION]... [FILE]...  WordStar documents to DOS text\n"
     "  or:  swapdoc to-md  [OPTION]... [FILE]...  WordStar documents to Markdown\n"
-    "  or:  swapdoc info   [OPTION]... [FILE]...  what each FILE is\n"
+    "  or:  swapdoc info   [-j N] [-q] [--json] [FILE]...  what each FILE is\n"
     "  or:  swapdoc --help | --version\n"
     "\n"
     "Converts each FILE exactly as the menu dialogue would, into a file beside it\n"
     "whose last extension is replaced by .WS (to-ws), .TXT (to-dos) or .MD\n"
     "(to-md), in lower case when the old extension is: memo.ws -> memo.txt,\n"
     "LETTER.TXT -> LETTER.WS, notes -> notes.ws. With no FILE, or for FILE -,\n"
-    "reads standard input and writes standard output.\n"
+    "reads standard input and writes standard output. An output has its FILE's\n"
+    "permissions, never set-id bits; one from standard input has a new file's.\n"
     "\n"
     "  -o, --output=PATH     write the output to PATH (one FILE only; - is\n"
     "                        standard output)\n"
-    "  -d, --output-dir=DIR  write the outputs into DIR\n"
+    "  -d, --output-dir=DIR  write the outputs into DIR (FILEs only, not standard\n"
+    "                        input)\n"
     "  -f, --force           replace outputs that exist already\n"
-    "  -j, --jobs=N          convert N files at once (default: the number of cores)\n"
+    "  -n, --no-clobber      skip each FILE whose output exists already\n"
+    "  -k, --keep-date       give each output its FILE's modification time\n"
+    "  -j, --jobs=N          convert N files at once (default: the number of\n"
+    "                        processors this process may run on)\n"
     "  -q, --quiet           no progress and no summary, only failures and warnings\n"
+    "  to-ws and to-dos only:\n"
     "      --unix            a Linux text file on the DOS side: for to-ws, input\n"
     "                        lines may end in LF alone; for to-dos, lines end in\n"
     "                        LF alone, with no end mark and no record filler, and\n"
@@ -57,15 +63,17 @@ constexpr std::string_view HELP =
     "      --strip-dots         drop dot-command lines instead of keeping each\n"
     "                           as an HTML comment (.pa stays a page break)\n"
     "      --underline=span     underline as [text]{.underline}, not *emphasis*\n"
-    "  info only (reads, writes nothing):\n"
+    "  info reads each FILE and writes one line about it to standard output, and\n"
+    "  takes -j and -q but none of the other options above:\n"
     "      --json               one JSON object per FILE instead of a line\n"
     "  -h, --help            show this help and exit\n"
     "  -V, --version         show the version and exit\n"
     "\n"
-    "The input is never replaced. A FILE that fails is reported as\n"
-    "'swapdoc: NAME: MESSAGE' and leaves no output behind; the others are still\n"
-    "converted. Exit status: 0 when every FILE was converted, 1 when any failed,\n"
-    "2 for a wrong command line.\n";
+    "The input is never replaced, and no output is written through a symbolic\n"
+    "link or over anything but a regular file. A FILE that fails is reported as\n"
+    "'swapdoc: FILE: MESSAGE' and leaves no output behind; the others are still\n"
+    "converted. Exit status: 0 when every FILE was converted or skipped (for\n"
+    "info: read), 1 when any failed, 2 for a wrong command line.\n";
 
 std::string normal(const std::string& path) {
   return std::filesystem::path(path).lexically_normal().string();
@@ -81,7 +89,7 @@ std::vector<FileTask> planTasks(const Invocation& invocation) {
       task.inputName = "standard input";
     } else {
       task.input = file;
-      task.inputName = file;
+      task.inputName = shownName(file);
     }
     if (invocation.choice.direction == Direction::Info) {
       // Nothing is written but standard output.
@@ -90,7 +98,7 @@ std::vector<FileTask> planTasks(const Invocation& invocation) {
     } else if (task.input) {
       task.output = outputPathFor(file, invocation.choice.direction, invocation.outputDirectory);
     }
-    task.outputName = task.output ? *task.output : "standard output";
+    task.outputName = task.output ? "output " + shownName(*task.output) : "standard output";
     tasks.push_back(std::move(task));
   }
   return tasks;
@@ -130,50 +138,48 @@ std::vector<FileIdentity> regularInputs(const std::vector<FileTask>& tasks, Host
   return identities;
 }
 
-int defaultJobs() {
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
-
-int convert(const Invocation& invocation, HostPaths& paths, StandardStreams& streams) {
+int convert(const Invocation& invocation, const CommandLineHost& host) {
   if (invocation.outputDirectory) {
     try {
-      paths.checkDirectory(*invocation.outputDirectory);
+      host.paths.checkDirectory(*invocation.outputDirectory);
     } catch (const PathError& error) {
-      streams.writeError("swapdoc: " + *invocation.outputDirectory + ": " + error.what() + "\n");
+      host.streams.writeError("swapdoc: output directory " +
+                              shownName(*invocation.outputDirectory) + ": " + error.what() + "\n");
       return 1;
     }
   }
   std::vector<FileTask> tasks = planTasks(invocation);
   refuseCrossedOutputs(tasks);
-  TaskSettings settings{invocation.choice, invocation.force, invocation.linuxText,
-                        regularInputs(tasks, paths)};
-  Batch batch(std::move(tasks), std::move(settings), paths, streams);
+  TaskSettings settings{invocation.choice,    invocation.force,
+                        invocation.noClobber, invocation.keepDate,
+                        invocation.linuxText, regularInputs(tasks, host.paths)};
+  Batch batch(std::move(tasks), std::move(settings), host.paths, host.streams);
   if (invocation.choice.direction == Direction::Info) batch.withoutSummary();
-  return batch.run(invocation.jobs.value_or(defaultJobs()), invocation.quiet);
+  return batch.run(invocation.jobs.value_or(static_cast<int>(std::max(1u, host.processors))),
+                   invocation.quiet);
 }
 
 }  // namespace
 
-int runCommandLine(std::span<const std::string> arguments, HostPaths& paths,
-                   StandardStreams& streams) {
+int runCommandLine(std::span<const std::string> arguments, const CommandLineHost& host) {
   Invocation invocation;
   try {
     invocation = parseArguments(arguments);
   } catch (const UsageError& error) {
-    streams.writeError(std::string("swapdoc: ") + error.what() + "\nTry 'swapdoc --help'.\n");
+    host.streams.writeError(std::string("swapdoc: ") + error.what() + "\nTry 'swapdoc --help'.\n");
     return 2;
   }
   switch (invocation.request) {
     case Invocation::Request::Help:
-      streams.writeOutput(HELP);
+      host.streams.writeOutput(HELP);
       return 0;
     case Invocation::Request::Version:
-      streams.writeOutput(VERSION);
+      host.streams.writeOutput(VERSION);
       return 0;
     case Invocation::Request::Convert:
       break;
   }
-  return convert(invocation, paths, streams);
+  return convert(invocation, host);
 }
 
 }  // namespace swapdoc

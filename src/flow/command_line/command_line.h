@@ -8,12 +8,20 @@
 
 namespace swapdoc {
 
-// The second front end: the two conversions reached from the command line,
-// files named by host path, many at once, for scripts. `arguments` are
+// What the command line runs on.
+struct CommandLineHost {
+  HostPaths& paths;
+  StandardStreams& streams;
+  // The processors the process may run on: the jobs run at once by default.
+  unsigned processors = 1;
+};
+
+// The second front end: the dialogue's two conversions, Markdown and `info`
+// reached from the command line, files named by host path, many at once,
+// for scripts. `arguments` are
 // those after the program's name, at least one. Returns the exit status:
-// 0 when every FILE was converted, 1 when any failed, 2 for a command line
-// this program does not take.
-int runCommandLine(std::span<const std::string> arguments, HostPaths& paths,
-                   StandardStreams& streams);
+// 0 when every FILE was converted or skipped, 1 when any failed, 2 for a
+// command line this program does not take.
+int runCommandLine(std::span<const std::string> arguments, const CommandLineHost& host);
 
 }  // namespace swapdoc

@@ -1,7 +1,10 @@
 #include "flow/command_line/file_info.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include "flow/command_line/shown_names.h"
 
 namespace swapdoc {
 
@@ -29,44 +32,48 @@ bool hasLines(const FileSurvey& survey) {
   return survey.kind != FileKind::NotText && survey.kind != FileKind::Empty;
 }
 
-// A JSON string: quotes, backslashes and control codes escaped, and a byte
-// that is not part of valid UTF-8 (a name in another character set) as
-// the replacement character.
+// A JSON string: quotes, backslashes and control codes escaped, and each
+// byte that is not part of valid UTF-8 (a name in another character set)
+// as the replacement character U+FFFD.
 std::string jsonString(std::string_view text) {
   std::string out = "\"";
   for (std::size_t at = 0; at < text.size();) {
     const auto byte = static_cast<unsigned char>(text[at]);
+    const std::size_t length = utf8Length(text.substr(at));
     if (byte == '"' || byte == '\\') {
       out += '\\';
       out += static_cast<char>(byte);
-      ++at;
     } else if (byte < 0x20 || byte == 0x7F) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
       out += escaped;
-      ++at;
-    } else if (byte < 0x80) {
-      out += static_cast<char>(byte);
-      ++at;
+    } else if (length == 0) {
+      out += "\\ufffd";
     } else {
-      const std::size_t length = byte >= 0xF0 && byte <= 0xF4   ? 4
-                                 : byte >= 0xE0 && byte <= 0xEF ? 3
-                                 : byte >= 0xC2 && byte <= 0xDF ? 2
-                                                                : 0;
-      bool valid = length > 0 && at + length <= text.size();
-      for (std::size_t next = 1; valid && next < length; ++next) {
-        valid = (static_cast<unsigned char>(text[at + next]) & 0xC0) == 0x80;
-      }
-      if (valid) {
-        out.append(text.substr(at, length));
-        at += length;
-      } else {
-        out += "\\ufffd";
-        ++at;
-      }
+      out.append(text.substr(at, length));
     }
+    at += std::max<std::size_t>(length, 1);
   }
   return out + "\"";
+}
+
+bool validUtf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = utf8Length(text.substr(at));
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+// A name's bytes as numbers, for a name that no JSON string holds exactly.
+std::string jsonBytes(std::string_view text) {
+  std::string out = "[";
+  for (const char byte : text) {
+    if (out.size() > 1) out += ",";
+    out += std::to_string(static_cast<unsigned char>(byte));
+  }
+  return out + "]";
 }
 
 std::string jsonList(const auto& items) {
@@ -80,6 +87,7 @@ std::string jsonList(const auto& items) {
 
 std::string asJson(const std::string& name, const FileSurvey& survey) {
   std::string out = "{\"file\":" + jsonString(name);
+  if (!validUtf8(name)) out += ",\"file_bytes\":" + jsonBytes(name);
   out += ",\"kind\":" + jsonString(fileKindName(survey.kind));
   out += ",\"printer\":" +
          (survey.kind == FileKind::WordStar5 ? jsonString(survey.printerName) : "null");
@@ -129,8 +137,9 @@ FileSurvey surveyFile(HostFile& input) {
   return surveyor.finish();
 }
 
-std::string describeFile(const std::string& name, const FileSurvey& survey, bool json) {
-  return json ? asJson(name, survey) : asText(name, survey);
+std::string describeFile(const std::string& name, const std::string& shownName,
+                         const FileSurvey& survey, bool json) {
+  return json ? asJson(name, survey) : asText(shownName, survey);
 }
 
 }  // namespace swapdoc

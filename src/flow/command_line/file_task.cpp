@@ -12,46 +12,36 @@ namespace swapdoc {
 
 namespace {
 
-constexpr std::string_view EXISTS = "already exists (--force replaces it)";
+constexpr std::string_view EXISTS = "exists (--force replaces it, --no-clobber skips it)";
 
-// Why a FILE was not converted, and the name the message gives.
+// Why a FILE was not converted: the words after its name.
 struct Failure {
-  std::string name;
   std::string words;
+  bool shortOfFiles = false;
 };
-
-bool sameFile(const PathStatus& status, const FileIdentity& identity) {
-  return status.kind == PathStatus::Kind::RegularFile && status.identity == identity;
-}
 
 class TaskRun {
  public:
   TaskRun(const FileTask& task, const TaskSettings& settings, HostPaths& paths,
-          TemporaryFiles& temporaries, std::atomic<std::uint64_t>& bytesRead)
-      : task_(task),
-        settings_(settings),
-        paths_(paths),
-        temporaries_(temporaries),
-        bytesRead_(bytesRead) {}
+          std::atomic<std::uint64_t>& bytesRead)
+      : task_(task), settings_(settings), paths_(paths), bytesRead_(bytesRead) {}
 
   TaskOutcome run() {
+    using Result = TaskOutcome::Result;
     try {
-      switch (settings_.choice.direction) {
-        case Direction::Info:
-          describe();
-          break;
-        case Direction::ToMarkdown:
-          convertToMarkdown();
-          break;
-        default:
-          convert();
-          break;
+      if (settings_.choice.direction == Direction::Info) {
+        describe();
+      } else if (!convert()) {
+        return {Result::Skipped, {}, {}, {}};
       }
-      return {true, {}, warning_, output_};
+      return {Result::Converted, {}, warning_, output_};
     } catch (const Failure& failure) {
-      return failed(failure);
+      return {failure.shortOfFiles ? Result::ShortOfFiles : Result::Failed,
+              "swapdoc: " + task_.inputName + ": " + failure.words,
+              {},
+              {}};
     } catch (const std::exception& error) {
-      return failed(Failure{task_.inputName, error.what()});
+      return {Result::Failed, "swapdoc: " + task_.inputName + ": " + error.what(), {}, {}};
     }
   }
 
@@ -66,24 +56,58 @@ class TaskRun {
     return settings_.choice.direction == Direction::ToDos ? form() : FileForm::Records;
   }
 
-  void convert() {
-    std::unique_ptr<HostFile> input = openInput();
-    checkOutput(input->identity());
-    std::unique_ptr<HostFile> output = openOutput();
+  // False when the FILE is skipped.
+  bool convert() {
+    OpenInput input = openInput();
+    if (!outputWanted(input.status)) return false;
+    std::unique_ptr<PendingOutput> pending;
+    std::unique_ptr<HostFile> output;
+    if (task_.output) {
+      pending = createOutput(input.status);
+      output = pending->takeFile();
+    } else {
+      output = openStandardOutput();
+    }
     bool inputFailed = false;
     bool outputFailed = false;
+    auto watchedInput =
+        std::make_unique<WatchedFile>(std::move(input.file), &bytesRead_, inputFailed);
+    auto watchedOutput = std::make_unique<WatchedFile>(std::move(output), nullptr, outputFailed);
     // Kept until the failure is named: closing the files is not to blame.
-    ConversionRun run;
+    std::optional<ConversionRun> run;
+    DamagedSequences damaged;
     try {
-      run.convert(settings_.choice,
-                  std::make_unique<WatchedFile>(std::move(input), &bytesRead_, inputFailed),
-                  std::make_unique<WatchedFile>(std::move(output), nullptr, outputFailed));
+      if (settings_.choice.direction == Direction::ToMarkdown) {
+        damaged =
+            convertToMarkdown(*watchedInput, *watchedOutput, paths_, settings_.choice.markdown);
+      } else {
+        run.emplace();
+        run->convert(settings_.choice, std::move(watchedInput), std::move(watchedOutput));
+        damaged = run->damagedSequences();
+      }
     } catch (const RunError& error) {
-      throw Failure{outputFailed && !inputFailed ? task_.outputName : task_.inputName,
-                    std::string(errorMessage(error.number()))};
+      if (!outputFailed || inputFailed) throw Failure{std::string(errorMessage(error.number()))};
+      const bool broken = !task_.output && paths_.standardOutputGone();
+      failOutput(broken ? "Broken pipe" : std::string(errorMessage(error.number())));
+    } catch (const ScratchFailure& failure) {
+      throw Failure{failure.words, failure.shortOfFiles};
     }
-    putInPlace();
-    warning_ = damageWarning(run.damagedSequences());
+    if (pending && !putInPlace(*pending, input.status)) return false;
+    warning_ = damageWarning(damaged);
+    return true;
+  }
+
+  // What `info` says of the FILE, which it only reads.
+  void describe() {
+    OpenInput input = openInput();
+    bool failed = false;
+    WatchedFile watched(std::move(input.file), &bytesRead_, failed);
+    try {
+      output_ = describeFile(task_.input ? *task_.input : "-", task_.inputName, surveyFile(watched),
+                             settings_.choice.json);
+    } catch (const RunError& error) {
+      throw Failure{std::string(errorMessage(error.number()))};
+    }
   }
 
   // Offsets count from 0, as od and xxd show them.
@@ -97,147 +121,105 @@ class TaskRun {
     return "swapdoc: " + task_.inputName + ": " + words + ", read on as text";
   }
 
-  void describe() {
-    std::unique_ptr<HostFile> input = openInput();
-    bool failed = false;
-    WatchedFile watched(std::move(input), &bytesRead_, failed);
-    try {
-      output_ = describeFile(task_.inputName, surveyFile(watched), settings_.choice.json);
-    } catch (const RunError& error) {
-      throw Failure{task_.inputName, std::string(errorMessage(error.number()))};
-    }
-  }
-
-  void convertToMarkdown() {
-    std::unique_ptr<HostFile> input = openInput();
-    checkOutput(input->identity());
-    std::unique_ptr<HostFile> output = openOutput();
-    bool inputFailed = false;
-    bool outputFailed = false;
-    WatchedFile watchedInput(std::move(input), &bytesRead_, inputFailed);
-    WatchedFile watchedOutput(std::move(output), nullptr, outputFailed);
-    DamagedSequences damaged;
-    try {
-      damaged = swapdoc::convertToMarkdown(watchedInput, watchedOutput, paths_,
-                                           settings_.choice.markdown);
-    } catch (const RunError& error) {
-      throw Failure{outputFailed && !inputFailed ? task_.outputName : task_.inputName,
-                    std::string(errorMessage(error.number()))};
-    } catch (const PathError& error) {
-      throw Failure{task_.inputName, error.what()};
-    }
-    putInPlace();
-    warning_ = damageWarning(damaged);
-  }
-
-  std::unique_ptr<HostFile> openInput() {
+  OpenInput openInput() {
     try {
       return task_.input ? paths_.openForReading(*task_.input, inputForm())
                          : paths_.openStandardInput(inputForm());
     } catch (const PathError& error) {
-      throw Failure{task_.inputName, error.what()};
+      throw Failure{error.what(), error.kind() == PathError::Kind::TooManyFiles};
     }
   }
 
-  // The input is never replaced, nor any other FILE, nor without --force a
-  // file that stands there already.
-  void checkOutput(const FileIdentity& input) {
+  // The input is never replaced, nor any other FILE, nor what a link
+  // names, nor without --force a file that stands there already; false when
+  // --no-clobber skips the FILE.
+  bool outputWanted(const PathStatus& input) {
     if (!task_.output) {
       const std::optional<PathStatus> status = paths_.statusOfStandardOutput();
-      if (status && sameFile(*status, input)) refuse("is the input file");
-      return;
+      if (status && status->kind == PathStatus::Kind::RegularFile &&
+          status->identity == input.identity) {
+        refuse("is the input file");
+      }
+      return true;
     }
     if (task_.outputRefusal) refuse(*task_.outputRefusal);
-    const std::optional<PathStatus> status = paths_.statusOf(*task_.output);
-    if (!status) return;
-    if (status->kind == PathStatus::Kind::Directory) refuse("Is a directory");
-    if (status->kind != PathStatus::Kind::RegularFile) refuse("is not a regular file");
-    if (sameFile(*status, input)) refuse("is the input file");
+    const std::optional<PathStatus> status = paths_.statusOfEntry(*task_.output);
+    if (!status) return true;
+    switch (status->kind) {
+      case PathStatus::Kind::SymbolicLink:
+        refuse("is a symbolic link");
+      case PathStatus::Kind::Directory:
+        refuse("is a directory");
+      case PathStatus::Kind::Other:
+        refuse("is not a regular file");
+      case PathStatus::Kind::RegularFile:
+        break;
+    }
+    if (status->identity == input.identity) refuse("is the input file");
     const auto& inputs = settings_.inputs;
     if (std::find(inputs.begin(), inputs.end(), status->identity) != inputs.end()) {
       refuse("is one of the files to convert");
     }
+    if (settings_.noClobber) return false;
     if (!settings_.force) refuse(std::string(EXISTS));
+    return true;
   }
 
-  [[noreturn]] void refuse(std::string words) { throw Failure{task_.outputName, std::move(words)}; }
+  [[noreturn]] void refuse(const std::string& words) {
+    throw Failure{task_.outputName + " " + words};
+  }
+  [[noreturn]] void failOutput(const std::string& words) {
+    throw Failure{task_.outputName + ": " + words};
+  }
 
-  std::unique_ptr<HostFile> openOutput() {
-    TemporaryFile temporary;
+  // A FILE's output takes its permissions; standard input's has a new
+  // file's.
+  std::unique_ptr<PendingOutput> createOutput(const PathStatus& input) {
+    const bool file = task_.input && input.kind == PathStatus::Kind::RegularFile;
     try {
-      if (!task_.output) return paths_.openStandardOutput(outputForm());
-      temporary = paths_.createBeside(*task_.output, outputForm());
+      return paths_.createOutput(*task_.output, outputForm(),
+                                 file ? std::optional(input.permissions) : std::nullopt);
     } catch (const PathError& error) {
-      refuse(error.what());
+      if (error.kind() == PathError::Kind::TooManyFiles) throw Failure{error.what(), true};
+      failOutput(error.what());
     }
-    temporary_ = temporary.path;
-    if (!temporaries_.add(*temporary_)) refuse("not written: the run is stopping");
-    return std::move(temporary.file);
   }
 
-  void putInPlace() {
-    if (!temporary_) return;
-    bool placed = false;
+  std::unique_ptr<HostFile> openStandardOutput() {
     try {
-      placed = temporaries_.putInPlace(
-          *temporary_, [&] { paths_.putInPlace(*temporary_, *task_.output, settings_.force); });
+      return paths_.openStandardOutput(outputForm());
     } catch (const PathError& error) {
-      refuse(error.kind() == PathError::Kind::Exists ? std::string(EXISTS) : error.what());
+      if (error.kind() == PathError::Kind::TooManyFiles) throw Failure{error.what(), true};
+      failOutput(error.what());
     }
-    if (!placed) refuse("not put in place: the run is stopping");
-    temporary_.reset();
   }
 
-  TaskOutcome failed(const Failure& failure) {
-    if (temporary_) {
-      paths_.remove(*temporary_);
-      temporaries_.forget(*temporary_);
+  bool putInPlace(PendingOutput& output, const PathStatus& input) {
+    const bool kept = settings_.keepDate && input.kind == PathStatus::Kind::RegularFile;
+    try {
+      output.putInPlace(settings_.force, kept ? std::optional(input.times) : std::nullopt);
+    } catch (const PathError& error) {
+      if (error.kind() != PathError::Kind::Exists) failOutput(error.what());
+      // Made meanwhile by someone else.
+      if (settings_.noClobber) return false;
+      refuse(std::string(EXISTS));
     }
-    return {false, "swapdoc: " + failure.name + ": " + failure.words, {}, {}};
+    return true;
   }
 
   const FileTask& task_;
   const TaskSettings& settings_;
   HostPaths& paths_;
-  TemporaryFiles& temporaries_;
   std::atomic<std::uint64_t>& bytesRead_;
-  std::optional<std::string> temporary_;
   std::string warning_;
   std::string output_;
 };
 
 }  // namespace
 
-bool TemporaryFiles::add(const std::string& path) {
-  const std::lock_guard lock(mutex_);
-  if (closed_) return false;
-  paths_.insert(path);
-  return true;
-}
-
-bool TemporaryFiles::putInPlace(const std::string& path, const std::function<void()>& place) {
-  const std::lock_guard lock(mutex_);
-  if (closed_ || stopping_()) return false;
-  place();
-  paths_.erase(path);
-  return true;
-}
-
-void TemporaryFiles::forget(const std::string& path) {
-  const std::lock_guard lock(mutex_);
-  paths_.erase(path);
-}
-
-void TemporaryFiles::removeAll(HostPaths& paths) {
-  const std::lock_guard lock(mutex_);
-  closed_ = true;
-  for (const std::string& path : paths_) paths.remove(path);
-  paths_.clear();
-}
-
 TaskOutcome convertTask(const FileTask& task, const TaskSettings& settings, HostPaths& paths,
-                        TemporaryFiles& temporaries, std::atomic<std::uint64_t>& bytesRead) {
-  return TaskRun(task, settings, paths, temporaries, bytesRead).run();
+                        std::atomic<std::uint64_t>& bytesRead) {
+  return TaskRun(task, settings, paths, bytesRead).run();
 }
 
 }  // namespace swapdoc

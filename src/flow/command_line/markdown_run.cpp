@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "conversion/document/wordstar_reader.h"
+#include "services/errors/error_messages.h"
+#include "services/errors/run_error.h"
 
 namespace swapdoc {
 
@@ -35,6 +37,21 @@ class FileSink : public TextSink {
   std::string buffer_;
 };
 
+// `step` on the scratch file, whose faults are told apart from the
+// input's and the output's.
+template <typename Step>
+auto onScratch(Step step) {
+  constexpr std::string_view WORDS = "scratch file for notes: ";
+  try {
+    return step();
+  } catch (const RunError& error) {
+    throw ScratchFailure{std::string(WORDS) + std::string(errorMessage(error.number()))};
+  } catch (const PathError& error) {
+    throw ScratchFailure{std::string(WORDS) + error.what(),
+                         error.kind() == PathError::Kind::TooManyFiles};
+  }
+}
+
 // Notes' texts in a scratch file, made when the first one comes.
 class ScratchSpill : public SpillStore {
  public:
@@ -51,7 +68,7 @@ class ScratchSpill : public SpillStore {
     }
     flush();
     std::vector<std::uint8_t> block(BLOCK);
-    while (const std::size_t got = file_->readBack(block)) {
+    while (const std::size_t got = onScratch([&] { return file_->readBack(block); })) {
       out.write(std::string_view(reinterpret_cast<const char*>(block.data()), got));
     }
   }
@@ -59,8 +76,10 @@ class ScratchSpill : public SpillStore {
  private:
   void flush() {
     if (buffer_.empty()) return;
-    if (!file_) file_ = paths_.openScratch();
-    file_->write(bytesOf(buffer_));
+    onScratch([&] {
+      if (!file_) file_ = paths_.openScratch();
+      file_->write(bytesOf(buffer_));
+    });
     buffer_.clear();
   }
 

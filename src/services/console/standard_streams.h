@@ -4,8 +4,9 @@
 
 namespace swapdoc {
 
-// Standard output and standard error for the command line, and the signals
-// that ask it to stop. Only one thread uses it, but for stopPending.
+// Standard output and standard error for the command line. A signal that
+// stops the run is the host's own affair: it ends the process, leaving
+// nothing half made. One thread at a time uses it.
 class StandardStreams {
  public:
   virtual ~StandardStreams() = default;
@@ -20,15 +21,6 @@ class StandardStreams {
   // tells most.
   virtual void showStatus(std::string_view text, std::string_view name) = 0;
   virtual void clearStatus() = 0;
-
-  // A signal that asked the run to stop since the last call, or 0; never 0
-  // once stopPending has said one has come.
-  virtual int takeStopSignal() = 0;
-  // Whether such a signal has come (been sent, even if not yet handled) and
-  // not been taken yet; from any thread.
-  virtual bool stopPending() = 0;
-  // Ends the process by that signal, as its default action would.
-  [[noreturn]] virtual void endBySignal(int signal) = 0;
 };
 
 }  // namespace swapdoc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -18,10 +19,11 @@ namespace swapdoc {
 enum class FileForm { Records, LinuxText };
 
 // A file by host path that could not be opened, made or put in place, in
-// the host's own words ("No such file or directory").
+// the host's own words ("No such file or directory"). `TooManyFiles`: the
+// process, or the system, has no descriptor left for it just now.
 class PathError : public std::exception {
  public:
-  enum class Kind { Exists, Other };
+  enum class Kind { Exists, TooManyFiles, Other };
   PathError(Kind kind, std::string words) : kind_(kind), words_(std::move(words)) {}
   Kind kind() const { return kind_; }
   const char* what() const noexcept override { return words_.c_str(); }
@@ -31,17 +33,46 @@ class PathError : public std::exception {
   std::string words_;
 };
 
-// What stands at a host path, links followed.
-struct PathStatus {
-  enum class Kind { RegularFile, Directory, Other };
-  Kind kind = Kind::Other;
-  FileIdentity identity;
+// A moment as the host's file times give it.
+struct FileTime {
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;
 };
 
-// A new file beside an output, to be put in its place once it is whole.
-struct TemporaryFile {
+// When a file was last read and last changed.
+struct FileTimes {
+  FileTime accessed;
+  FileTime modified;
+};
+
+// What stands at a host path.
+struct PathStatus {
+  enum class Kind { RegularFile, Directory, SymbolicLink, Other };
+  Kind kind = Kind::Other;
+  FileIdentity identity;
+  unsigned permissions = 0;  // read, write and execute for user, group and other
+  FileTimes times;
+};
+
+// A file opened for reading, and what stood there when it was opened.
+struct OpenInput {
   std::unique_ptr<HostFile> file;
-  std::string path;
+  PathStatus status;
+};
+
+// An output being written while nothing stands at its name: it appears
+// there, whole, only when put in place. One dropped before is gone, and so
+// is every one not yet in place when a signal stops the run.
+class PendingOutput {
+ public:
+  virtual ~PendingOutput() = default;
+  // The file to write, once.
+  virtual std::unique_ptr<HostFile> takeFile() = 0;
+  // Once that file is closed: gives the output `times` when there are
+  // any, then puts it at its name. Without `replace` whatever stands there
+  // is left alone and PathError of kind Exists is raised. A stop that has
+  // come ends the run here instead, the output not in place.
+  virtual void putInPlace(bool replace, const std::optional<FileTimes>& times) = 0;
 };
 
 // Files by host path for the command line: names of any length in any
@@ -52,21 +83,23 @@ class HostPaths {
  public:
   virtual ~HostPaths() = default;
 
-  virtual std::unique_ptr<HostFile> openForReading(const std::string& path, FileForm form) = 0;
-  virtual std::unique_ptr<HostFile> openStandardInput(FileForm form) = 0;
+  virtual OpenInput openForReading(const std::string& path, FileForm form) = 0;
+  virtual OpenInput openStandardInput(FileForm form) = 0;
   virtual std::unique_ptr<HostFile> openStandardOutput(FileForm form) = 0;
-  // Nothing when no file stands at the path.
+  // Nothing when no file stands at the path. `statusOf` follows a
+  // symbolic link to what it names; `statusOfEntry` gives the link itself.
   virtual std::optional<PathStatus> statusOf(const std::string& path) = 0;
+  virtual std::optional<PathStatus> statusOfEntry(const std::string& path) = 0;
   virtual std::optional<PathStatus> statusOfStandardInput() = 0;
   virtual std::optional<PathStatus> statusOfStandardOutput() = 0;
+  // Standard output is a pipe or socket that nobody reads any more.
+  virtual bool standardOutputGone() = 0;
   // Raises PathError when `path` names no directory that can be entered.
   virtual void checkDirectory(const std::string& path) = 0;
-  // An empty file in the directory `path` names a file of.
-  virtual TemporaryFile createBeside(const std::string& path, FileForm form) = 0;
-  // Renames the temporary file to `path`; without `replace` a file there
-  // already is left alone and PathError of kind Exists is raised.
-  virtual void putInPlace(const std::string& temporary, const std::string& path, bool replace) = 0;
-  virtual void remove(const std::string& path) noexcept = 0;
+  // The output to stand at `path` once whole, with those permissions, or
+  // a new file's (0666 less the umask) when none are given.
+  virtual std::unique_ptr<PendingOutput> createOutput(const std::string& path, FileForm form,
+                                                      std::optional<unsigned> permissions) = 0;
   // A file to put text aside in while a conversion runs; raises PathError.
   virtual std::unique_ptr<ScratchFile> openScratch() = 0;
 };

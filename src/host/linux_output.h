@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/run_ending.h"
+#include "services/files/host_paths.h"
+
+namespace swapdoc::host {
+
+// An output written beside its name. Where the file system has them it is
+// an unnamed file (O_TMPFILE) of the output's directory, linked at its name
+// once whole, so that nothing stands there meanwhile however the process
+// ends; replacing a file, it is linked at a temporary name first and
+// renamed over it. Elsewhere it is a temporary file ".swapdoc-XXXXXX"
+// renamed into place. A temporary's name is known to the run's ending
+// before the file exists.
+class LinuxOutput : public PendingOutput {
+ public:
+  // Raises PathError.
+  LinuxOutput(const std::string& path, FileForm form, unsigned permissions, bool unnamed);
+  ~LinuxOutput() override;
+  LinuxOutput(const LinuxOutput&) = delete;
+  LinuxOutput& operator=(const LinuxOutput&) = delete;
+
+  std::unique_ptr<HostFile> takeFile() override { return std::move(file_); }
+  void putInPlace(bool replace, const std::optional<FileTimes>& times) override;
+
+ private:
+  bool openUnnamed();
+  // Whatever stands at a temporary name goes, and the descriptor closes.
+  void discard() noexcept;
+  void openNamed();
+  void linkInPlace(bool replace);
+  void renameInPlace(bool replace);
+
+  std::string path_;
+  std::string directory_;
+  // The output itself, held open to the end: the file the converter
+  // writes is a second descriptor of it, closed when the writing is done.
+  int fd_ = -1;
+  std::unique_ptr<ending::TemporaryName> name_;  // a named output's
+  std::unique_ptr<HostFile> file_;
+};
+
+}  // namespace swapdoc::host

@@ -1,0 +1,135 @@
+#include "host/run_ending.h"
+
+#include <atomic>
+
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include "services/files/host_paths.h"
+
+namespace swapdoc::host::ending {
+
+namespace {
+
+// Places enough for the most jobs a run starts, two each (an output and
+// a scratch file being made), and the main thread.
+constexpr int PLACES = 520;
+
+enum State : int { FREE, BUSY, STANDING };
+
+// One place a cache line, so that jobs at work never share one.
+struct alignas(64) Place {
+  std::atomic<bool> held{false};
+  std::atomic<int> state{FREE};
+};
+
+Place places[PLACES];
+char names[PLACES][TemporaryName::SIZE];
+
+std::atomic<int> endingSignal{0};
+std::atomic<bool> statusShown{false};
+sigset_t stopSignals;
+bool stopsSet = false;
+
+// A stop pending for this thread or for the process, which the caller
+// holds off itself: sent, but not yet handled by any thread.
+int stopSent() {
+  if (!stopsSet) return 0;
+  sigset_t pending;
+  sigemptyset(&pending);
+  if (::sigpending(&pending) != 0) return 0;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&stopSignals, signal) == 1 && sigismember(&pending, signal) == 1) {
+      return signal;
+    }
+  }
+  return 0;
+}
+
+thread_local int lastPlace = 0;
+
+}  // namespace
+
+void setStopSignals(const sigset_t& stops) {
+  stopSignals = stops;
+  stopsSet = true;
+}
+
+void setStatusShown(bool shown) {
+  statusShown.store(shown, std::memory_order_relaxed);
+}
+
+void endRun(int signal) noexcept {
+  int none = 0;
+  endingSignal.compare_exchange_strong(none, signal);
+  // Set before the places are read: a window opening after this sees it
+  // and changes nothing, and one open already is waited for.
+  for (int at = 0; at < PLACES; ++at) {
+    int state = places[at].state.load();
+    for (; state == BUSY; state = places[at].state.load()) ::sched_yield();
+    if (state == STANDING) ::unlink(names[at]);
+  }
+  if (statusShown.load(std::memory_order_relaxed)) {
+    [[maybe_unused]] const ssize_t ignored =
+        ::write(STDERR_FILENO, ERASE_LINE.data(), ERASE_LINE.size());
+  }
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);
+}
+
+TemporaryName::TemporaryName() : index_(-1) {
+  for (int step = 0; step < PLACES; ++step) {
+    const int at = (lastPlace + step) % PLACES;
+    bool held = false;
+    if (places[at].held.compare_exchange_strong(held, true)) {
+      index_ = at;
+      lastPlace = at;
+      names[at][0] = '\0';
+      return;
+    }
+  }
+  throw PathError(PathError::Kind::TooManyFiles, "Too many open files");
+}
+
+TemporaryName::~TemporaryName() {
+  places[index_].held.store(false);
+}
+
+char* TemporaryName::text() {
+  return names[index_];
+}
+
+void TemporaryName::setStanding(bool standing) {
+  standing_ = standing;
+}
+
+Window::Window(TemporaryName* name) : name_(name) {
+  sigemptyset(&previous_);
+  if (stopsSet) ::pthread_sigmask(SIG_BLOCK, &stopSignals, &previous_);
+  if (name_ != nullptr) places[name_->index_].state.store(BUSY);
+  int signal = endingSignal.load();
+  if (signal == 0) signal = stopSent();
+  if (signal == 0) return;
+  close();
+  endRun(signal);
+}
+
+Window::~Window() {
+  close();
+  if (stopsSet) ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+void Window::close() {
+  if (name_ != nullptr) places[name_->index_].state.store(name_->standing_ ? STANDING : FREE);
+}
+
+}  // namespace swapdoc::host::ending

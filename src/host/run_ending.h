@@ -1,0 +1,71 @@
+#pragma once
+
+#include <csignal>
+#include <cstddef>
+#include <string_view>
+
+namespace swapdoc::host::ending {
+
+// How a command-line run ends when a signal stops it: at once, from the
+// signal's handler on whichever thread it reaches, even one blocked in a
+// read. Every temporary file that stands beside an output is removed, the
+// progress line is cleared, and the process ends by that same signal.
+// What is done there is only what a handler may do.
+//
+// A temporary's name is known here before the file exists: the thread that
+// makes, renames or removes one does so inside a Window, and the ending
+// waits for every open window to close before it removes what is named.
+
+// The signals that stop the run; set before any other thread starts. With
+// none set (a run in a test), nothing ever ends it.
+void setStopSignals(const sigset_t& stops);
+// Whether a status line stands on standard error, to be erased.
+void setStatusShown(bool shown);
+
+// Back to the line's start and erase it: how a status line goes.
+inline constexpr std::string_view ERASE_LINE = "\r\x1b[K";
+
+// Ends the run by `signal`; safe in a signal handler.
+[[noreturn]] void endRun(int signal) noexcept;
+
+// A place for the name of one temporary file, held for as long as the file
+// may stand at it. There are places enough for every job at once; beyond
+// them the constructor raises PathError of kind TooManyFiles.
+class TemporaryName {
+ public:
+  TemporaryName();
+  ~TemporaryName();
+  TemporaryName(const TemporaryName&) = delete;
+  TemporaryName& operator=(const TemporaryName&) = delete;
+
+  static constexpr std::size_t SIZE = 4096;
+  // The name, SIZE bytes of room; changed only inside a Window.
+  char* text();
+  // Inside a Window: whether a file stands at the name when it closes.
+  void setStanding(bool standing);
+
+ private:
+  friend class Window;
+  int index_;
+  bool standing_ = false;
+};
+
+// A stretch in which the calling thread changes what stands in an output's
+// directory, so that no stop falls in between: the stop signals are held
+// off the thread meanwhile. A stop that has come already ends the run as
+// the window opens, and a stop that comes while it is open waits for it.
+class Window {
+ public:
+  explicit Window(TemporaryName* name = nullptr);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+ private:
+  void close();
+
+  TemporaryName* name_;
+  sigset_t previous_;
+};
+
+}  // namespace swapdoc::host::ending
