@@ -85,8 +85,15 @@ TEST_F(MarkdownCommand, AFullDiskLeavesNoPartialOutput) {
 }
 
 // Notes' texts past what is kept in memory go to a scratch file and come
-// back, whole and in order, after the document.
-TEST_F(MarkdownCommand, LongNotesComeAfterTheDocumentThroughAScratchFile) {
+// back, whole and in order, after the document: an unnamed file, or one by
+// name as a file system without unnamed files has it.
+class MarkdownScratch : public testing::CommandLineTest,
+                        public ::testing::WithParamInterface<host::LinuxPaths::Temporaries> {
+ protected:
+  MarkdownScratch() : CommandLineTest(GetParam()) {}
+};
+
+TEST_P(MarkdownScratch, LongNotesComeAfterTheDocumentThroughAScratchFile) {
   std::string document;
   std::string expectedText;
   std::string expectedNotes;
@@ -105,6 +112,10 @@ TEST_F(MarkdownCommand, LongNotesComeAfterTheDocumentThroughAScratchFile) {
   EXPECT_EQ(drive.read("notes.md"), expectedText + expectedNotes);
   EXPECT_TRUE(std::filesystem::is_empty(scratch.path())) << "no scratch file is left";
 }
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, MarkdownScratch,
+                         ::testing::Values(host::LinuxPaths::Temporaries::UnnamedWherePossible,
+                                           host::LinuxPaths::Temporaries::Named));
 
 TEST_F(MarkdownCommand, DamagedSequencesAreReportedAndTheConversionSucceeds) {
   drive.write("one.ws", wordStar5("a\x1d\xff\x00"

@@ -198,6 +198,13 @@ TEST(CommandLine, BashCompletionIsInstalledAndCompletes) {
   EXPECT_EQ(completed(drive, script, "swapdoc to-ws -"),
             "--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet --unix "
             "--help --version -o -d -f -n -k -j -q -h -V");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-md -"),
+            "--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet "
+            "--strip-dots --underline= --help --version -o -d -f -n -k -j -q -h -V");
+  EXPECT_EQ(completed(drive, script, "swapdoc info -"),
+            "--jobs= --quiet --json --help --version -j -q -h -V");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-md -nkd t"), "text");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-md --underline s"), "span");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos -fd t"), "text");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos -qo me"), "memo.ws");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos -j ''"), "");
