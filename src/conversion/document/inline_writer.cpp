@@ -178,28 +178,11 @@ void InlineWriter::decidePrefix(int next, bool lineEnds) {
   blanks_ += blanksAfter;
 }
 
-namespace {
-
-constexpr std::array<bool, 256> plainCodes() {
-  std::array<bool, 256> plain{};
-  for (std::size_t code = BLANK_CODE + 1; code < plain.size(); ++code) plain[code] = code != 127;
-  for (const char c : std::string_view("\\`|*~^_$<&@[]"))
-    plain[static_cast<std::uint8_t>(c)] = false;
-  return plain;
-}
-constexpr std::array<bool, 256> PLAIN = plainCodes();
-
-}  // namespace
-
-bool InlineWriter::isPlain(std::uint8_t code) {
-  return PLAIN[code];
-}
-
 void InlineWriter::plainRun(std::span<const std::uint8_t> codes, StyleSet wanted) {
   std::size_t at = 0;
   // The first characters go one by one while they may still decide the
-  // line's start, the blanks before them or the spans around them.
-  while (at < codes.size() && (judging_ || blanks_ > 0 || wanted != current_ || held_ == NOTHING)) {
+  // line's start or the spans around them.
+  while (at < codes.size() && (judging_ || wanted != current_)) {
     if (codes[at] == BLANK_CODE) {
       blanks(1);
     } else {
@@ -208,17 +191,32 @@ void InlineWriter::plainRun(std::span<const std::uint8_t> codes, StyleSet wanted
     ++at;
   }
   if (at == codes.size()) return;
-  const bool escapedBlanks = (current_ & (styles::SUPERSCRIPT | styles::SUBSCRIPT)) != 0;
+  // The rest as character() would write it: the blanks before it, the
+  // character held, then all but the last at once, which is held.
+  writeBlanks();
   releaseHeld(codes[at] == BLANK_CODE ? EDGE : codes[at]);
-  for (; at + 1 < codes.size(); ++at) {
-    if (codes[at] == BLANK_CODE && escapedBlanks) {
-      writeText("\\ ");
-    } else {
-      writeCode(codes[at]);
+  const std::size_t last = codes.size() - 1;
+  if (at < last) {
+    const bool escapedBlanks = (current_ & (styles::SUPERSCRIPT | styles::SUBSCRIPT)) != 0;
+    afterTildes_ = false;
+    freshOpens_ = 0;
+    while (at < last) {
+      std::size_t end = at;
+      while (end < last && codes[end] < 128 && !(escapedBlanks && codes[end] == BLANK_CODE)) ++end;
+      if (end > at) {
+        buffer_.append(reinterpret_cast<const char*>(codes.data() + at), end - at);
+        at = end;
+      } else if (codes[at] == BLANK_CODE) {
+        buffer_.append("\\ ");
+        ++at;
+      } else {
+        appendUtf8(buffer_, pcCharacter(codes[at++]));
+      }
     }
+    before_ = codes[last - 1] == BLANK_CODE ? (escapedBlanks ? ' ' : EDGE) : codes[last - 1];
+    if (buffer_.size() >= FLUSH_AT) flush();
   }
-  before_ = codes[at - 1] == BLANK_CODE ? (escapedBlanks ? ' ' : EDGE) : codes[at - 1];
-  held_ = codes[at];
+  held_ = codes[last];
 }
 
 StyleSet InlineWriter::firstOpened(StyleSet wanted) const {

@@ -24,6 +24,19 @@ constexpr std::size_t COUNT = 6;
 }  // namespace styles
 using StyleSet = std::uint8_t;
 
+namespace inline_codes {
+// The characters that need no backslash anywhere: every printing one but
+// those that may be markup.
+constexpr std::array<bool, 256> plainCodes() {
+  std::array<bool, 256> plain{};
+  for (std::size_t code = ' ' + 1; code < plain.size(); ++code) plain[code] = code != 127;
+  for (const char c : std::string_view("\\`|*~^_$<&@[]"))
+    plain[static_cast<std::uint8_t>(c)] = false;
+  return plain;
+}
+inline constexpr std::array<bool, 256> PLAIN = plainCodes();
+}  // namespace inline_codes
+
 // Writes the inline text of Markdown lines: characters in their styles,
 // with the delimiters of the spans around them and a backslash before each
 // character that pandoc's Markdown or a CommonMark reader would otherwise
@@ -44,7 +57,7 @@ class InlineWriter {
   void plainRun(std::span<const std::uint8_t> codes, StyleSet wanted);
   // Whether a character needs no backslash wherever it stands, and none
   // beside it depends on it.
-  static bool isPlain(std::uint8_t code);
+  static bool isPlain(std::uint8_t code) { return inline_codes::PLAIN[code]; }
   // Text that is markup of its own (a note's reference, a comment), after
   // the blanks and outside every span but the open ones.
   void raw(std::string_view text);

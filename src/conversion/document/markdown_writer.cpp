@@ -37,16 +37,21 @@ void MarkdownWriter::characters(std::span<const std::uint8_t> codes) {
     return;
   }
   std::size_t at = 0;
-  while (at < codes.size()) {
+  const std::size_t size = codes.size();
+  while (at < size) {
     // A run of plain characters in the middle of a line goes at once.
     // A lone blank between two of them goes with them: nothing moves it.
     std::size_t end = at;
-    if (!atLineStart_ && !inComment_ && dotLine_ == DotLine::None && pendingBlanks_ == 0) {
-      while (end < codes.size() &&
-             (InlineWriter::isPlain(codes[end]) ||
-              (codes[end] == BLANK && end > at && end + 1 < codes.size() &&
-               InlineWriter::isPlain(codes[end - 1]) && InlineWriter::isPlain(codes[end + 1])))) {
-        ++end;
+    if (!atLineStart_ && !inComment_ && dotLine_ == DotLine::None) {
+      while (end < size) {
+        if (InlineWriter::isPlain(codes[end])) {
+          ++end;
+        } else if (codes[end] == BLANK && end > at && end + 1 < size &&
+                   InlineWriter::isPlain(codes[end - 1]) && InlineWriter::isPlain(codes[end + 1])) {
+          end += 2;
+        } else {
+          break;
+        }
       }
     }
     if (end - at < 2) {

@@ -109,7 +109,18 @@ std::size_t WordStarReader::scanWordStar4(std::span<const std::uint8_t> bytes) {
     if (afterCr_ && takeLineFeed(byte)) continue;
     const auto code = static_cast<std::uint8_t>(byte & LOW_BITS);
     if (code >= BLANK && code < DELETE) {
-      put(code);
+      // The printing bytes that follow go into the run at once.
+      const std::size_t end = std::min(bytes.size(), at + (run_.size() - runLength_));
+      std::uint8_t* into = run_.data() + runLength_;
+      *into++ = code;
+      for (++at; at < end; ++at) {
+        const auto next = static_cast<std::uint8_t>(bytes[at] & LOW_BITS);
+        if (next < BLANK || next == DELETE) break;
+        *into++ = next;
+      }
+      runLength_ = static_cast<std::size_t>(into - run_.data());
+      if (runLength_ == run_.size()) flushRun();
+      --at;
       continue;
     }
     if (byte == EOF_MARK) {

@@ -23,6 +23,11 @@ class FileSink : public TextSink {
  public:
   explicit FileSink(HostFile& file) : file_(file) {}
   void write(std::string_view text) override {
+    // A block of its own goes as it is.
+    if (buffer_.empty() && text.size() >= BLOCK) {
+      file_.write(bytesOf(text));
+      return;
+    }
     buffer_.append(text);
     if (buffer_.size() >= BLOCK) flush();
   }
