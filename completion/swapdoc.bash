@@ -5,7 +5,7 @@ _swapdoc() {
   local prev=${COMP_WORDS[COMP_CWORD - 1]}
   COMPREPLY=()
   if ((COMP_CWORD == 1)); then
-    mapfile -t COMPREPLY < <(compgen -W 'to-ws to-dos --help --version -h -V' -- "$cur")
+    mapfile -t COMPREPLY < <(compgen -W 'to-ws to-dos to-md info --help --version -h -V' -- "$cur")
     return
   fi
   # After "--" every word is a FILE.
@@ -31,11 +31,20 @@ _swapdoc() {
     return
   elif [[ $prev == --jobs || $prev =~ ^-[fnkq]*j$ ]]; then
     return
+  elif [[ $prev == --underline ]]; then
+    mapfile -t COMPREPLY < <(compgen -W 'emphasis span' -- "$cur")
+    return
   fi
   if [[ $cur == -* ]]; then
-    local options='--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet --unix'
-    options+=' --help --version -o -d -f -n -k -j -q -h -V'
-    [[ ${COMP_WORDS[1]} == to-dos ]] && options+=' --strip-dots --mark-enhancements'
+    local options='--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet'
+    local short='-o -d -f -n -k -j -q'
+    case ${COMP_WORDS[1]} in
+      to-ws) options+=' --unix' ;;
+      to-dos) options+=' --unix --strip-dots --mark-enhancements' ;;
+      to-md) options+=' --strip-dots --underline=' ;;
+      info) options='--jobs= --quiet --json' short='-j -q' ;;
+    esac
+    options+=" --help --version $short -h -V"
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
     [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2> /dev/null
     return

@@ -48,6 +48,9 @@ if [ "$want_test" = 1 ]; then
   need lintian has lintian
   need clang has clang++
   need libclang-rt-dev fuzzer_runtime
+  # The Markdown of to-md is read back by both kinds of reader.
+  need pandoc has pandoc
+  need cmark has cmark
   # The sources localedef makes the tests' Latin-1 locale from.
   need locales test -f /usr/share/i18n/charmaps/ISO-8859-1.gz
 fi

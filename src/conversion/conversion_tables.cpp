@@ -28,6 +28,15 @@ void ConversionTables::closeAllEnhancements() {
   for (EnhancementRow& row : enhancementTable) row.isOpen = false;
 }
 
+bool isListedDotCommand(std::string_view foldedPair) {
+  ItemList items(ITEM_RECORDS);
+  bool match = false;
+  for (int entry = 1; entry <= DOT_COMMAND_COUNT; ++entry) {
+    if (items.nextItem() == foldedPair) match = true;
+  }
+  return match;
+}
+
 void fillConversionTables(ConversionTables& tables, TextStore& store) {
   ItemList items(ITEM_RECORDS);
   atLine(35, [&] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "services/text/text_value.h"
@@ -25,6 +26,10 @@ struct ConversionTables {
 
   void closeAllEnhancements();
 };
+
+// Whether two bytes, folded to lower case, are one of the names of the
+// DotCommandTable, read from the same item list, without the store.
+bool isListedDotCommand(std::string_view foldedPair);
 
 // Fills both tables from the built-in item list, every enhancement closed
 // (program lines 35 to 45).

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "services/text/pc_characters.h"
+
 namespace swapdoc::host {
 
 // The PC character set: the glyph of every code 0 to 255 as UTF-8 (blanks for
@@ -17,8 +19,6 @@ char32_t glyphCharacter(std::uint8_t code);
 // 255 the PC's characters.
 char32_t characterOfCode(std::uint8_t code);
 std::optional<std::uint8_t> codeOfCharacter(char32_t character);
-
-void appendUtf8(std::string& out, char32_t character);
 
 // One UTF-8 character at the front of `bytes`: its value and length, or
 // nullopt for bytes that do not form one (`length` then tells how many bytes

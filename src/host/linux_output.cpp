@@ -1,11 +1,6 @@
 #include "host/linux_output.h"
 
 #include <cerrno>
-#include <chrono>
-#include <cstring>
-#include <functional>
-#include <random>
-#include <thread>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -13,32 +8,13 @@
 #include <unistd.h>
 
 #include "host/path_calls.h"
+#include "host/temporary_files.h"
 
 namespace swapdoc::host {
 
 namespace {
 
 constexpr int NAME_TRIES = 100;
-
-// "DIR/.swapdoc-XXXXXX" with six random letters and digits into `name`.
-void makeTemporaryName(const std::string& directory, char* name) {
-  static constexpr char LETTERS[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static constexpr std::string_view STEM = "/.swapdoc-";
-  constexpr std::size_t RANDOM = 6;
-  if (directory.size() + STEM.size() + RANDOM >= ending::TemporaryName::SIZE) {
-    failPath(ENAMETOOLONG);
-  }
-  // Seeded from nothing that needs a descriptor, which may have run out.
-  thread_local std::minstd_rand random{static_cast<std::uint_fast32_t>(
-      std::hash<std::thread::id>{}(std::this_thread::get_id()) ^
-      static_cast<std::size_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-      static_cast<std::size_t>(::getpid()))};
-  char* at = std::copy(directory.begin(), directory.end(), name);
-  at = std::copy(STEM.begin(), STEM.end(), at);
-  for (std::size_t i = 0; i < RANDOM; ++i) *at++ = LETTERS[random() % (sizeof LETTERS - 1)];
-  *at = '\0';
-}
 
 std::string descriptorPath(int fd) {
   return "/proc/self/fd/" + std::to_string(fd);
@@ -61,26 +37,13 @@ LinuxOutput::LinuxOutput(const std::string& path, FileForm form, unsigned permis
 }
 
 bool LinuxOutput::openUnnamed() {
-  fd_ = ::open(directory_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd_ >= 0) return true;
-  // A file system without unnamed files says so in one of these ways.
-  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return false;
-  failPath(errno);
+  fd_ = openUnnamedIn(directory_, O_WRONLY);
+  return fd_ >= 0;
 }
 
 void LinuxOutput::openNamed() {
   name_ = std::make_unique<ending::TemporaryName>();
-  int error = EEXIST;
-  for (int tries = 0; fd_ < 0 && error == EEXIST && tries < NAME_TRIES; ++tries) {
-    const ending::Window window(name_.get());
-    makeTemporaryName(directory_, name_->text());
-    fd_ = ::open(name_->text(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    error = fd_ < 0 ? errno : 0;
-    name_->setStanding(fd_ >= 0);
-  }
-  if (fd_ >= 0) return;
-  name_.reset();
-  failPath(error);
+  fd_ = openNamedIn(directory_, *name_, O_WRONLY);
 }
 
 LinuxOutput::~LinuxOutput() {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "host/linux_output.h"
+#include "host/linux_scratch_file.h"
 #include "host/path_calls.h"
 
 namespace swapdoc::host {
@@ -59,7 +60,8 @@ bool filledWhenClosed(int fd) {
 LinuxPaths::LinuxPaths(Temporaries temporaries)
     // An unnamed file is linked into place through /proc.
     : unnamed_(temporaries == Temporaries::UnnamedWherePossible &&
-               ::access("/proc/self/fd", X_OK) == 0) {
+               ::access("/proc/self/fd", X_OK) == 0),
+      unnamedScratch_(temporaries == Temporaries::UnnamedWherePossible) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   newFileMode_ = 0666 & ~static_cast<unsigned>(mask);
@@ -133,6 +135,10 @@ void LinuxPaths::checkDirectory(const std::string& path) {
 std::unique_ptr<PendingOutput> LinuxPaths::createOutput(const std::string& path, FileForm form,
                                                         std::optional<unsigned> permissions) {
   return std::make_unique<LinuxOutput>(path, form, permissions.value_or(newFileMode_), unnamed_);
+}
+
+std::unique_ptr<ScratchFile> LinuxPaths::openScratch() {
+  return openLinuxScratchFile(unnamedScratch_);
 }
 
 }  // namespace swapdoc::host

@@ -10,8 +10,8 @@ namespace swapdoc::host {
 class LinuxPaths : public HostPaths {
  public:
   // Outputs are unnamed files until they are in place wherever the file
-  // system and /proc allow it, unless `Named` asks for temporary files by
-  // name everywhere.
+  // system and /proc allow it, and scratch files wherever the file system
+  // does, unless `Named` asks for temporary files by name everywhere.
   enum class Temporaries { UnnamedWherePossible, Named };
 
   // Reads the umask and fills a closed standard input, output or error
@@ -31,10 +31,13 @@ class LinuxPaths : public HostPaths {
   void checkDirectory(const std::string& path) override;
   std::unique_ptr<PendingOutput> createOutput(const std::string& path, FileForm form,
                                               std::optional<unsigned> permissions) override;
+  std::unique_ptr<ScratchFile> openScratch() override;
 
  private:
   unsigned newFileMode_;
   bool unnamed_;
+  // A scratch file is never linked anywhere, so needs no /proc.
+  bool unnamedScratch_;
   bool inputClosed_ = false;
   bool outputClosed_ = false;
 };

@@ -98,6 +98,7 @@ LinuxStreams::LinuxStreams()
     : output_(-1, STDOUT_FILENO),
       errors_(-1, STDERR_FILENO),
       errorIsTerminal_(Terminal::isTerminal(STDERR_FILENO)),
+      outputIsTerminal_(Terminal::isTerminal(STDOUT_FILENO)),
       erasesLine_(lineErasing(errorIsTerminal_)),
       lastLine_(Clock::now()) {
   sigset_t stops;
@@ -122,6 +123,16 @@ LinuxStreams::LinuxStreams()
 LinuxStreams::~LinuxStreams() {
   clearStatus();
   takeover_.restore();
+}
+
+void LinuxStreams::writeOutput(std::string_view text) {
+  if (status_.empty() || !erasesLine_ || !outputIsTerminal_) {
+    output_.write(text);
+    return;
+  }
+  errors_.write(ERASE_LINE);
+  output_.write(text);
+  errors_.write(status_);
 }
 
 void LinuxStreams::writeError(std::string_view lines) {

@@ -34,7 +34,9 @@ class LinuxStreams : public StandardStreams {
   LinuxStreams& operator=(const LinuxStreams&) = delete;
   ~LinuxStreams() override;
 
-  void writeOutput(std::string_view text) override { output_.write(text); }
+  // Where standard output is a terminal too, a status line standing on
+  // standard error is erased first and drawn again after the text.
+  void writeOutput(std::string_view text) override;
   void writeError(std::string_view lines) override;
   bool errorIsTerminal() override { return errorIsTerminal_; }
   void showStatus(std::string_view text, std::string_view name) override;
@@ -48,6 +50,7 @@ class LinuxStreams : public StandardStreams {
   Terminal output_;
   Terminal errors_;
   bool errorIsTerminal_;
+  bool outputIsTerminal_;
   bool erasesLine_;
   std::string status_;          // the status line as drawn, empty when none stands
   Clock::time_point lastLine_;  // without erasing: the last status written

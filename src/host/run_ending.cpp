@@ -12,8 +12,9 @@ namespace swapdoc::host::ending {
 
 namespace {
 
-// Places enough for the most jobs a run starts, and the main thread.
-constexpr int PLACES = 260;
+// Places enough for the most jobs a run starts, two each (an output and
+// a scratch file being made), and the main thread.
+constexpr int PLACES = 520;
 
 enum State : int { FREE, BUSY, STANDING };
 

@@ -33,7 +33,7 @@ TEST(Arguments, UsageErrors) {
       {{"-x"}, "unknown option '-x'"},
       {{"LETTER.TXT"}, "unknown command 'LETTER.TXT'"},
       {{"to-wordstar"}, "unknown command 'to-wordstar'"},
-      {{"-q", "to-dos"}, "the command, to-ws or to-dos, comes before '-q'"},
+      {{"-q", "to-dos"}, "the command, to-ws, to-dos, to-md or info, comes before '-q'"},
       {{"to-dos", "--bogus", "a"}, "unknown option '--bogus'"},
       {{"to-dos", "-fx", "a"}, "unknown option '-x'"},
       {{"to-dos", "-o"}, "option '-o' needs a value"},
@@ -45,8 +45,28 @@ TEST(Arguments, UsageErrors) {
       {{"to-dos", "-j", "-2"}, "invalid number of jobs '-2'"},
       {{"to-dos", "--jobs=4x"}, "invalid number of jobs '4x'"},
       {{"to-dos", "-j99999999999"}, "invalid number of jobs '99999999999'"},
-      {{"to-ws", "--strip-dots"}, "option '--strip-dots' is only for to-dos"},
+      {{"to-ws", "--strip-dots"}, "option '--strip-dots' is only for to-dos and to-md"},
       {{"to-ws", "--mark-enhancements"}, "option '--mark-enhancements' is only for to-dos"},
+      {{"to-md", "--mark-enhancements"}, "option '--mark-enhancements' is only for to-dos"},
+      {{"to-md", "--unix"}, "option '--unix' is only for to-ws and to-dos"},
+      {{"to-dos", "--underline=span"}, "option '--underline' is only for to-md"},
+      {{"to-md", "--underline=bold"},
+       "invalid value 'bold' for option '--underline' (emphasis or span)"},
+      {{"to-md", "--json"}, "option '--json' is only for info"},
+      {{"info", "-o", "x"}, "option '-o' is only for to-ws, to-dos and to-md"},
+      {{"info", "-d", "x"}, "option '-d' is only for to-ws, to-dos and to-md"},
+      {{"info", "--force"}, "option '--force' is only for to-ws, to-dos and to-md"},
+      {{"info", "--strip-dots"}, "option '--strip-dots' is only for to-dos and to-md"},
+      {{"info", "-n", "a"}, "option '-n' is only for to-ws, to-dos and to-md"},
+      {{"info", "-k", "a"}, "option '-k' is only for to-ws, to-dos and to-md"},
+      {{"info", "--no-c", "a"}, "option '--no-clobber' is only for to-ws, to-dos and to-md"},
+      {{"info", "--unix", "a"}, "option '--unix' is only for to-ws and to-dos"},
+      // A prefix is read among the command's own options first.
+      {{"info", "--j", "a"}, "option '--j' is ambiguous; possibilities: '--jobs' '--json'"},
+      {{"to-md", "--u=x", "a"}, "invalid value 'x' for option '--underline' (emphasis or span)"},
+      {{"to-ws", "--u=span", "a"}, "option '--unix' takes no value"},
+      {{"to-md", "--m", "a"}, "option '--mark-enhancements' is only for to-dos"},
+      {{"--u"}, "option '--u' is ambiguous; possibilities: '--unix' '--underline'"},
       {{"to-dos", "-o", "x", "a", "b"}, "option '--output' takes one FILE only"},
       {{"to-dos", "-o", "x", "-d", "y", "a"},
        "options '--output' and '--output-dir' exclude each other"},
@@ -66,9 +86,9 @@ TEST(Arguments, UsageErrors) {
       {{"to-dos", "--f=1", "a"}, "option '--force' takes no value"},
       {{"to-dos", "--x", "a"}, "unknown option '--x'"},
       {{"to-dos", "--forced", "a"}, "unknown option '--forced'"},
-      {{"to-ws", "--str", "a"}, "option '--strip-dots' is only for to-dos"},
+      {{"to-ws", "--str", "a"}, "option '--strip-dots' is only for to-dos and to-md"},
       {{"--o"}, "option '--o' is ambiguous; possibilities: '--output' '--output-dir'"},
-      {{"--qu"}, "the command, to-ws or to-dos, comes before '--qu'"},
+      {{"--qu"}, "the command, to-ws, to-dos, to-md or info, comes before '--qu'"},
   };
   for (const auto& [arguments, message] : cases) {
     EXPECT_EQ(usageErrorOf(arguments), message) << ::testing::PrintToString(arguments);
@@ -112,6 +132,21 @@ TEST(Arguments, OptionsAndFilesInAnyOrder) {
   EXPECT_EQ(invocation.files, (std::vector<std::string>{"a.ws", "b.ws", "-c.ws"}));
   EXPECT_EQ(parseArguments(words("to-ws - a -n")).files, (std::vector<std::string>{"-", "a"}));
   EXPECT_TRUE(parseArguments(words("to-ws - a -n")).noClobber);
+}
+
+TEST(Arguments, MarkdownAndInfoTakeTheirOwnOptions) {
+  const Invocation markdown = parseArguments(words("to-md --strip-dots --underline=span -j2 a.ws"));
+  EXPECT_EQ(markdown.choice.direction, Direction::ToMarkdown);
+  EXPECT_TRUE(markdown.choice.markdown.stripDots);
+  EXPECT_TRUE(markdown.choice.markdown.underlineSpan);
+  EXPECT_EQ(markdown.jobs, 2);
+  const Invocation plain = parseArguments(words("to-md --underline emphasis a.ws"));
+  EXPECT_FALSE(plain.choice.markdown.stripDots);
+  EXPECT_FALSE(plain.choice.markdown.underlineSpan);
+  const Invocation info = parseArguments(words("info --json -q -j 4 a b"));
+  EXPECT_EQ(info.choice.direction, Direction::Info);
+  EXPECT_TRUE(info.choice.json);
+  EXPECT_EQ(info.files, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(Arguments, ValuesJoinedOrApartAndDefaults) {

@@ -177,6 +177,57 @@ TEST_P(CommandLines, StatusStandardErrorAndFilesMade) {
        1,
        "swapdoc: memo.ws: output nowhere/plain: No such file or directory\n",
        {}},
+      {"to-md: an existing output is left alone",
+       {"to-md", "memo.ws"},
+       {{"memo.md", "mine"}},
+       1,
+       "swapdoc: memo.ws: output memo.md exists (--force replaces it, --no-clobber skips it)\n",
+       {}},
+      {"to-md: no clobber skips the FILE whose .md exists",
+       {"to-md", "-n", "memo.ws", "sub/deep.ws"},
+       {{"memo.md", "mine"}},
+       0,
+       "converted 1 file, 1 skipped\n",
+       {"sub/deep.md"}},
+      {"to-md: into a directory",
+       {"to-md", "-d", "text", "memo.ws", "sub/deep.ws"},
+       {},
+       0,
+       "converted 2 files\n",
+       {"text/memo.md", "text/deep.md"}},
+      {"to-md: an output that is a directory",
+       {"to-md", "-f", "-o", "text", "memo.ws"},
+       {},
+       1,
+       "swapdoc: memo.ws: output text is a directory\n",
+       {}},
+      {"to-md: the input is not its own output",
+       {"to-md", "-f", "-o", "memo.ws", "memo.ws"},
+       {},
+       1,
+       "swapdoc: memo.ws: output memo.ws is the input file\n",
+       {}},
+      {"to-md: names quoted in messages",
+       {"to-md", "e\x1bsc.ws", "bad\xff.ws"},
+       {{"e\x1bsc.ws", MEMO}, {"e\x1bsc.md", "there"}},
+       1,
+       "swapdoc: 'e'$'\\033''sc.ws': output 'e'$'\\033''sc.md' exists (--force replaces it, "
+       "--no-clobber skips it)\n"
+       "swapdoc: 'bad'$'\\377''.ws': No such file or directory\nconverted 0 files, 2 failed\n",
+       {}},
+      {"to-md: options by their prefixes",
+       {"to-md", "--underl=span", "--str", "--no-c", "--k", "memo.ws"},
+       {},
+       0,
+       "",
+       {"memo.md"}},
+      {"to-md: a prefix of several options",
+       {"to-md", "--o", "x", "memo.ws"},
+       {},
+       2,
+       "swapdoc: option '--o' is ambiguous; possibilities: '--output' '--output-dir'\n"
+       "Try 'swapdoc --help'.\n",
+       {}},
       {"a usage error",
        {"--bogus"},
        {},
@@ -253,11 +304,11 @@ TEST_P(CommandLines, AFullDiskLeavesNoPartialOutput) {
   for (const auto& [name, bytes] : files()) EXPECT_EQ(name.find(".swapdoc-"), std::string::npos);
 }
 
-// What stands at memo.ws's output memo.txt, made by `make` in the drive.
+// What stands at memo.ws's output, made by `make` in the drive.
 struct StandingOutput {
   const char* what;
-  std::function<void(const TemporaryDirectory&)> make;
-  std::string words;  // after "swapdoc: memo.ws: output memo.txt "
+  std::function<void(const TemporaryDirectory&, const std::string& output)> make;
+  std::string words;  // after "swapdoc: memo.ws: output OUTPUT "
 };
 
 TEST_P(CommandLines, AnOutputIsNeverWrittenThroughALinkNorOverWhatIsNoFile) {
@@ -265,49 +316,61 @@ TEST_P(CommandLines, AnOutputIsNeverWrittenThroughALinkNorOverWhatIsNoFile) {
   using std::filesystem::create_symlink;
   const StandingOutput cases[] = {
       {"a link to another file",
-       [](const TemporaryDirectory& d) {
+       [](const TemporaryDirectory& d, const std::string& o) {
          d.write("target.txt", "theirs");
-         create_symlink("target.txt", d.file("memo.txt"));
+         create_symlink("target.txt", d.file(o));
        },
        "is a symbolic link"},
       {"a link to nothing",
-       [](const TemporaryDirectory& d) { create_symlink("nowhere.txt", d.file("memo.txt")); },
+       [](const TemporaryDirectory& d, const std::string& o) {
+         create_symlink("nowhere.txt", d.file(o));
+       },
        "is a symbolic link"},
       {"a link to the input",
-       [](const TemporaryDirectory& d) { create_symlink("memo.ws", d.file("memo.txt")); },
+       [](const TemporaryDirectory& d, const std::string& o) {
+         create_symlink("memo.ws", d.file(o));
+       },
        "is a symbolic link"},
       {"a hard link to the input",
-       [](const TemporaryDirectory& d) { create_hard_link(d.file("memo.ws"), d.file("memo.txt")); },
+       [](const TemporaryDirectory& d, const std::string& o) {
+         create_hard_link(d.file("memo.ws"), d.file(o));
+       },
        "is the input file"},
       {"a hard link to another FILE",
-       [](const TemporaryDirectory& d) {
-         create_hard_link(d.file("sub/deep.ws"), d.file("memo.txt"));
+       [](const TemporaryDirectory& d, const std::string& o) {
+         create_hard_link(d.file("sub/deep.ws"), d.file(o));
        },
        "is one of the files to convert"},
       {"a FIFO",
-       [](const TemporaryDirectory& d) {
-         ASSERT_EQ(::mkfifo(d.file("memo.txt").c_str(), 0644), 0);
+       [](const TemporaryDirectory& d, const std::string& o) {
+         ASSERT_EQ(::mkfifo(d.file(o).c_str(), 0644), 0);
        },
        "is not a regular file"},
       {"a directory",
-       [](const TemporaryDirectory& d) { std::filesystem::create_directory(d.file("memo.txt")); },
+       [](const TemporaryDirectory& d, const std::string& o) {
+         std::filesystem::create_directory(d.file(o));
+       },
        "is a directory"},
   };
+  const std::pair<std::string, std::string> commands[] = {{"to-dos", ".txt"}, {"to-md", ".md"}};
   for (const StandingOutput& c : cases) {
-    for (const char* option : {"-f", "-n"}) {
-      SCOPED_TRACE(std::string(c.what) + " " + option);
-      c.make(drive);
-      const auto before = std::filesystem::symlink_status(drive.file("memo.txt")).type();
-      const Files files = CommandLines::files();
-      const CommandLineRun refused = run({"to-dos", option, "memo.ws", "sub/deep.ws"});
-      EXPECT_EQ(refused.status, 1);
-      EXPECT_EQ(refused.errors,
-                "swapdoc: memo.ws: output memo.txt " + c.words + "\nconverted 1 file, 1 failed\n");
-      EXPECT_EQ(std::filesystem::symlink_status(drive.file("memo.txt")).type(), before);
-      std::filesystem::remove(drive.file("sub/deep.txt"));
-      EXPECT_EQ(CommandLines::files(), files) << "nothing else written or changed";
-      std::filesystem::remove(drive.file("memo.txt"));
-      std::filesystem::remove(drive.file("target.txt"));
+    for (const auto& [command, extension] : commands) {
+      for (const char* option : {"-f", "-n"}) {
+        SCOPED_TRACE(std::string(c.what) + " " + command + " " + option);
+        const std::string output = "memo" + extension;
+        c.make(drive, output);
+        const auto before = std::filesystem::symlink_status(drive.file(output)).type();
+        const Files files = CommandLines::files();
+        const CommandLineRun refused = run({command, option, "memo.ws", "sub/deep.ws"});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.errors, "swapdoc: memo.ws: output " + output + " " + c.words +
+                                      "\nconverted 1 file, 1 failed\n");
+        EXPECT_EQ(std::filesystem::symlink_status(drive.file(output)).type(), before);
+        std::filesystem::remove(drive.file("sub/deep" + extension));
+        EXPECT_EQ(CommandLines::files(), files) << "nothing else written or changed";
+        std::filesystem::remove(drive.file(output));
+        std::filesystem::remove(drive.file("target.txt"));
+      }
     }
   }
 }
@@ -369,18 +432,22 @@ TEST_P(CommandLines, AnOutputHasItsInputsPermissionsButNoSetIdBits) {
                                                  {0444, 0444}, {04755, 0755}, {02750, 0750},
                                                  {01777, 0777}};
   for (const auto& [input, output] : cases) {
-    for (const bool replacing : {false, true}) {
-      SCOPED_TRACE(std::to_string(input) + (replacing ? " over an output there" : ""));
-      drive.write("private.ws", MEMO);
-      ASSERT_EQ(::chmod(drive.file("private.ws").c_str(), input), 0);
-      if (replacing) {
-        drive.write("private.txt", "old");
-        ASSERT_EQ(::chmod(drive.file("private.txt").c_str(), 0666), 0);
+    for (const auto& [command, made] :
+         {std::pair{"to-dos", "private.txt"}, {"to-md", "private.md"}}) {
+      for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(std::to_string(input) + " " + command +
+                     (replacing ? " over an output there" : ""));
+        drive.write("private.ws", MEMO);
+        ASSERT_EQ(::chmod(drive.file("private.ws").c_str(), input), 0);
+        if (replacing) {
+          drive.write(made, "old");
+          ASSERT_EQ(::chmod(drive.file(made).c_str(), 0666), 0);
+        }
+        ASSERT_EQ(run({command, "-f", "private.ws"}).status, 0);
+        EXPECT_EQ(modeOf(drive.file(made)), output);
+        std::filesystem::remove(drive.file(made));
+        std::filesystem::remove(drive.file("private.ws"));
       }
-      ASSERT_EQ(run({"to-dos", "-f", "private.ws"}).status, 0);
-      EXPECT_EQ(modeOf(drive.file("private.txt")), output);
-      std::filesystem::remove(drive.file("private.txt"));
-      std::filesystem::remove(drive.file("private.ws"));
     }
   }
 }
@@ -406,7 +473,8 @@ TEST_P(CommandLines, KeepDateGivesEachOutputItsInputsModificationTime) {
   ASSERT_EQ(::utimensat(AT_FDCWD, drive.file("notes").c_str(), times, 0), 0);
   ASSERT_EQ(run({"to-dos", "-k", "memo.ws"}).status, 0);
   ASSERT_EQ(run({"to-ws", "notes", "--keep-date", "-q", "LETTER.TXT"}).status, 0);
-  for (const char* output : {"memo.txt", "notes.ws"}) {
+  ASSERT_EQ(run({"to-md", "memo.ws", "--k"}).status, 0);
+  for (const char* output : {"memo.txt", "notes.ws", "memo.md"}) {
     const struct timespec kept = modifiedAt(drive.file(output));
     EXPECT_EQ(kept.tv_sec, 981158400) << output;
     EXPECT_EQ(kept.tv_nsec, 123456789) << output;

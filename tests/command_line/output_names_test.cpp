@@ -24,6 +24,12 @@ TEST(OutputNames, TheLastExtensionIsReplacedInTheCaseOfTheOldOne) {
       // A leading dot starts no extension.
       {".profile", Direction::ToWordStar, ".profile.ws"},
       {"caf\xc3\xa9.WS", Direction::ToDos, "caf\xc3\xa9.TXT"},
+      // Markdown by the same rule.
+      {"MEMO.WS", Direction::ToMarkdown, "MEMO.MD"},
+      {"memo.ws", Direction::ToMarkdown, "memo.md"},
+      {"Memo.Ws", Direction::ToMarkdown, "Memo.MD"},
+      {"CHAP.001", Direction::ToMarkdown, "CHAP.MD"},
+      {"notes", Direction::ToMarkdown, "notes.md"},
   };
   for (const auto& [name, direction, output] : cases) {
     EXPECT_EQ(outputNameFor(name, direction), output) << name;

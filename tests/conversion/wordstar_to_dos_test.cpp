@@ -195,8 +195,9 @@ TEST(WordStarToDos, TheLongestLineEndingInAByteThatGoesStillFits) {
   for (const char* unkept : {"\x1e", "\x9f"}) {
     std::string written;
     ConversionRun run;
-    run.convert({Direction::ToDos, {}},
-                std::make_unique<MemoryFile>(std::string(30250, 'x') + unkept + "\r\n\x1a"),
+    ConversionChoice choice;
+    choice.direction = Direction::ToDos;
+    run.convert(choice, std::make_unique<MemoryFile>(std::string(30250, 'x') + unkept + "\r\n\x1a"),
                 std::make_unique<KeptFile>(written));
     EXPECT_EQ(written, closedFile(std::string(30250, 'x') + CRLF)) << "by name";
     EXPECT_EQ(storeLimitReport(std::string(30245, 'x') + unkept + "\r\n\x1a"), "")

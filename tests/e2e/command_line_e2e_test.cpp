@@ -182,7 +182,12 @@ TEST(CommandLine, BashCompletionIsInstalledAndCompletes) {
   ASSERT_TRUE(std::filesystem::exists(script));
   drive.write("memo.ws", MEMO);
   std::filesystem::create_directory(drive.file("text"));
-  EXPECT_EQ(completed(drive, script, "swapdoc to-"), "to-ws to-dos");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-"), "to-ws to-dos to-md");
+  EXPECT_EQ(completed(drive, script, "swapdoc in"), "info");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-md --u"), "--underline=");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-md --underline = s"), "span");
+  EXPECT_EQ(completed(drive, script, "swapdoc info --j"), "--jobs= --json");
+  EXPECT_EQ(completed(drive, script, "swapdoc info --o"), "");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos --s"), "--strip-dots");
   EXPECT_EQ(completed(drive, script, "swapdoc to-ws --s"), "");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos --output-"), "--output-dir=");
@@ -193,6 +198,13 @@ TEST(CommandLine, BashCompletionIsInstalledAndCompletes) {
   EXPECT_EQ(completed(drive, script, "swapdoc to-ws -"),
             "--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet --unix "
             "--help --version -o -d -f -n -k -j -q -h -V");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-md -"),
+            "--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet "
+            "--strip-dots --underline= --help --version -o -d -f -n -k -j -q -h -V");
+  EXPECT_EQ(completed(drive, script, "swapdoc info -"),
+            "--jobs= --quiet --json --help --version -j -q -h -V");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-md -nkd t"), "text");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-md --underline s"), "span");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos -fd t"), "text");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos -qo me"), "memo.ws");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos -j ''"), "");

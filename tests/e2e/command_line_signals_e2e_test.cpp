@@ -47,27 +47,33 @@ std::vector<Sent> endingSignals() {
           {"RTMIN+5", SIGRTMIN + 5}, {"RTMAX", SIGRTMAX}, {"SEGV, sent", SIGSEGV}};
 }
 
-TEST(CommandLineSignals, EveryEndingSignalLeavesNoOutputAndEndsTheRunByItself) {
-  for (const Sent& sent : endingSignals()) {
-    for (const bool replacing : {false, true}) {
-      SCOPED_TRACE(sent.name + (replacing ? ", with -f over a target" : ""));
-      TemporaryDirectory drive;
-      std::vector<std::string> arguments{"to-ws", "-o", "out.ws"};
-      if (replacing) {
-        drive.write("out.ws", OLD_TARGET);
-        arguments.push_back("-f");
-      }
-      LaunchedProgram program(drive.path(), arguments);
-      ASSERT_TRUE(heldWhileConverting(program));
-      program.signal(sent.number);
-      EXPECT_EQ(program.waitForExit(), 128 + sent.number);
-      EXPECT_FALSE(temporaryFilesIn(drive));
-      if (replacing) {
-        EXPECT_EQ(drive.read("out.ws"), OLD_TARGET);
-      } else {
-        EXPECT_FALSE(drive.exists("out.ws"));
-      }
+// `command` from standard input to `output`, stopped by `sent` half way.
+void stopHalfWay(const std::string& command, const std::string& output, const Sent& sent) {
+  for (const bool replacing : {false, true}) {
+    SCOPED_TRACE(command + " " + sent.name + (replacing ? ", with -f over a target" : ""));
+    TemporaryDirectory drive;
+    std::vector<std::string> arguments{command, "-o", output};
+    if (replacing) {
+      drive.write(output, OLD_TARGET);
+      arguments.push_back("-f");
     }
+    LaunchedProgram program(drive.path(), arguments);
+    ASSERT_TRUE(heldWhileConverting(program));
+    program.signal(sent.number);
+    EXPECT_EQ(program.waitForExit(), 128 + sent.number);
+    EXPECT_FALSE(temporaryFilesIn(drive));
+    if (replacing) {
+      EXPECT_EQ(drive.read(output), OLD_TARGET);
+    } else {
+      EXPECT_FALSE(drive.exists(output));
+    }
+  }
+}
+
+TEST(CommandLineSignals, EveryEndingSignalLeavesNoOutputAndEndsTheRunByItself) {
+  for (const Sent& sent : endingSignals()) stopHalfWay("to-ws", "out.ws", sent);
+  for (const Sent& sent : {Sent{"INT", SIGINT}, Sent{"TERM", SIGTERM}, Sent{"HUP", SIGHUP}}) {
+    stopHalfWay("to-md", "out.md", sent);
   }
 }
 

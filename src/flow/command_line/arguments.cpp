@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <string_view>
+#include <vector>
 
 namespace swapdoc {
 
@@ -14,9 +15,11 @@ struct Command {
   Direction direction;
 };
 
-constexpr std::array<Command, 2> COMMANDS{{
+constexpr std::array<Command, 4> COMMANDS{{
     {"to-ws", Direction::ToWordStar},
     {"to-dos", Direction::ToDos},
+    {"to-md", Direction::ToMarkdown},
+    {"info", Direction::Info},
 }};
 
 enum class Option {
@@ -30,6 +33,8 @@ enum class Option {
   LinuxText,
   StripDots,
   MarkEnhancements,
+  Underline,
+  Json,
   Help,
   Version
 };
@@ -40,6 +45,9 @@ constexpr Commands EVERY = ~0u;
 constexpr Commands only(Direction direction) {
   return 1u << static_cast<unsigned>(direction);
 }
+// The commands that write an output.
+constexpr Commands CONVERSIONS =
+    only(Direction::ToWordStar) | only(Direction::ToDos) | only(Direction::ToMarkdown);
 
 struct KnownOption {
   char shortName;  // 0 for none
@@ -49,17 +57,20 @@ struct KnownOption {
   Option option;
 };
 
-constexpr std::array<KnownOption, 12> OPTIONS{{
-    {'o', "output", true, EVERY, Option::Output},
-    {'d', "output-dir", true, EVERY, Option::OutputDirectory},
-    {'f', "force", false, EVERY, Option::Force},
-    {'n', "no-clobber", false, EVERY, Option::NoClobber},
-    {'k', "keep-date", false, EVERY, Option::KeepDate},
+constexpr std::array<KnownOption, 14> OPTIONS{{
+    {'o', "output", true, CONVERSIONS, Option::Output},
+    {'d', "output-dir", true, CONVERSIONS, Option::OutputDirectory},
+    {'f', "force", false, CONVERSIONS, Option::Force},
+    {'n', "no-clobber", false, CONVERSIONS, Option::NoClobber},
+    {'k', "keep-date", false, CONVERSIONS, Option::KeepDate},
     {'j', "jobs", true, EVERY, Option::Jobs},
     {'q', "quiet", false, EVERY, Option::Quiet},
-    {0, "unix", false, EVERY, Option::LinuxText},
-    {0, "strip-dots", false, only(Direction::ToDos), Option::StripDots},
+    {0, "unix", false, only(Direction::ToWordStar) | only(Direction::ToDos), Option::LinuxText},
+    {0, "strip-dots", false, only(Direction::ToDos) | only(Direction::ToMarkdown),
+     Option::StripDots},
     {0, "mark-enhancements", false, only(Direction::ToDos), Option::MarkEnhancements},
+    {0, "underline", true, only(Direction::ToMarkdown), Option::Underline},
+    {0, "json", false, only(Direction::Info), Option::Json},
     {'h', "help", false, EVERY, Option::Help},
     {'V', "version", false, EVERY, Option::Version},
 }};
@@ -72,27 +83,35 @@ std::string quoted(std::string_view text) {
   throw UsageError("unknown option " + quoted(option));
 }
 
-// The long option `name` names: itself, or the one option it begins;
-// raises UsageError naming the candidates when it begins several.
-const KnownOption& longOption(std::string_view name) {
+// The long option `name` names: itself, or the one option it begins.
+// A prefix is read among the options of `commands` first, so that
+// "to-md --u" is --underline whatever other commands have; one that begins
+// none of theirs names another command's option, which is then refused
+// with the commands it is for. Raises UsageError naming the candidates
+// when it begins several.
+const KnownOption& longOption(std::string_view name, Commands commands) {
   const auto exact = std::find_if(OPTIONS.begin(), OPTIONS.end(),
                                   [&](const KnownOption& known) { return known.longName == name; });
   if (exact != OPTIONS.end()) return *exact;
-  const KnownOption* found = nullptr;
-  int count = 0;
-  std::string candidates;
-  for (const KnownOption& known : OPTIONS) {
-    if (name.empty() || known.longName.rfind(name, 0) != 0) continue;
-    found = &known;
-    ++count;
-    candidates += " " + quoted("--" + std::string(known.longName));
+  for (const Commands among : {commands, EVERY}) {
+    const KnownOption* found = nullptr;
+    int count = 0;
+    std::string candidates;
+    for (const KnownOption& known : OPTIONS) {
+      if (name.empty() || known.longName.rfind(name, 0) != 0 || (known.commands & among) == 0) {
+        continue;
+      }
+      found = &known;
+      ++count;
+      candidates += " " + quoted("--" + std::string(known.longName));
+    }
+    if (count > 1) {
+      throw UsageError("option " + quoted("--" + std::string(name)) +
+                       " is ambiguous; possibilities:" + candidates);
+    }
+    if (count == 1) return *found;
   }
-  const std::string shown = "--" + std::string(name);
-  if (count == 0) unknownOption(shown);
-  if (count > 1) {
-    throw UsageError("option " + quoted(shown) + " is ambiguous; possibilities:" + candidates);
-  }
-  return *found;
+  unknownOption("--" + std::string(name));
 }
 
 const KnownOption& shortOption(char name) {
@@ -103,14 +122,19 @@ const KnownOption& shortOption(char name) {
   return *found;
 }
 
-std::string commandsNamed(Commands commands) {
-  std::string names;
+// The commands among COMMANDS: "to-dos", "to-dos and to-md", "to-ws,
+// to-dos and to-md", with `last` before the last of several.
+std::string commandsNamed(Commands commands, std::string_view last = " and ") {
+  std::vector<std::string_view> names;
   for (const Command& command : COMMANDS) {
-    if ((commands & only(command.direction)) == 0) continue;
-    if (!names.empty()) names += " or ";
-    names += command.name;
+    if ((commands & only(command.direction)) != 0) names.push_back(command.name);
   }
-  return names;
+  std::string named;
+  for (std::size_t at = 0; at < names.size(); ++at) {
+    if (at > 0) named += at + 1 == names.size() ? last : ", ";
+    named += names[at];
+  }
+  return named;
 }
 
 int jobCount(std::string_view value) {
@@ -120,6 +144,14 @@ int jobCount(std::string_view value) {
     throw UsageError("invalid number of jobs " + quoted(value));
   }
   return jobs;
+}
+
+// --underline=emphasis (the default) or --underline=span.
+bool underlineAsSpan(std::string_view value) {
+  if (value == "span") return true;
+  if (value == "emphasis") return false;
+  throw UsageError("invalid value " + quoted(value) +
+                   " for option '--underline' (emphasis or span)");
 }
 
 // The options and FILEs after the command.
@@ -149,7 +181,8 @@ class Parser {
 
   void parseLong(std::string_view text) {
     const std::size_t equals = text.find('=');
-    const KnownOption& known = longOption(text.substr(0, equals));
+    const KnownOption& known =
+        longOption(text.substr(0, equals), only(invocation_.choice.direction));
     const std::string shown = "--" + std::string(known.longName);
     if (equals != std::string_view::npos) {
       if (!known.takesValue) throw UsageError("option " + quoted(shown) + " takes no value");
@@ -212,9 +245,16 @@ class Parser {
         break;
       case Option::StripDots:
         invocation_.choice.options.stripDotCommands = true;
+        invocation_.choice.markdown.stripDots = true;
         break;
       case Option::MarkEnhancements:
         invocation_.choice.options.replaceEnhancements = true;
+        break;
+      case Option::Underline:
+        invocation_.choice.markdown.underlineSpan = underlineAsSpan(value);
+        break;
+      case Option::Json:
+        invocation_.choice.json = true;
         break;
       case Option::Help:
         invocation_.request = Invocation::Request::Help;
@@ -231,12 +271,7 @@ class Parser {
 };
 
 std::string commandList() {
-  std::string names;
-  for (const Command& command : COMMANDS) {
-    if (!names.empty()) names += command.name == COMMANDS.back().name ? " or " : ", ";
-    names += command.name;
-  }
-  return names;
+  return commandsNamed(EVERY, " or ");
 }
 
 // The first argument: a command, or help or the version on their own.
@@ -250,7 +285,8 @@ Invocation command(const std::string& first) {
   }
   if (first.size() < 2 || first[0] != '-') throw UsageError("unknown command " + quoted(first));
   const std::string_view name = std::string_view(first).substr(0, first.find('='));
-  const KnownOption& option = name[1] == '-' ? longOption(name.substr(2)) : shortOption(name[1]);
+  const KnownOption& option =
+      name[1] == '-' ? longOption(name.substr(2), EVERY) : shortOption(name[1]);
   if (option.option == Option::Help) {
     invocation.request = Invocation::Request::Help;
   } else if (option.option == Option::Version) {

@@ -253,6 +253,7 @@ int Batch::runAlone(bool quiet) {
   streams_.clearStatus();
   Tally tally;
   const std::string message = tally.count(outcome);
+  if (!outcome.output.empty()) streams_.writeOutput(outcome.output);
   if (!message.empty()) streams_.writeError(message);
   return tally.failed == 0 ? 0 : 1;
 }
@@ -280,15 +281,19 @@ int Batch::runMany(int jobs, bool quiet) {
   std::size_t reported = 0;
   while (reported < count) {
     std::string messages;
-    const std::size_t done = scheduler.collect(
-        reported, [&](const TaskOutcome& outcome) { messages += tally.count(outcome); });
+    std::string output;
+    const std::size_t done = scheduler.collect(reported, [&](const TaskOutcome& outcome) {
+      messages += tally.count(outcome);
+      output += outcome.output;
+    });
+    if (!output.empty()) streams_.writeOutput(output);
     if (!messages.empty()) streams_.writeError(messages);
     // The first FILE not yet reported is the one the messages wait for.
     if (reported < count) progress.update(done, bytesRead, tasks_[reported].inputName);
   }
   workers.join();
   streams_.clearStatus();
-  if (!quiet) streams_.writeError(tally.summary());
+  if (!quiet && summarised_) streams_.writeError(tally.summary());
   return tally.failed == 0 ? 0 : 1;
 }
 

@@ -29,6 +29,8 @@ class Batch {
 
   // 0 when every FILE was converted or skipped, 1 when any failed.
   int run(int jobs, bool quiet);
+  // No "converted N files" at the end: `info` converts nothing.
+  void withoutSummary() { summarised_ = false; }
 
  private:
   int runAlone(bool quiet);
@@ -39,6 +41,7 @@ class Batch {
   TaskSettings settings_;
   HostPaths& paths_;
   StandardStreams& streams_;
+  bool summarised_ = true;
 };
 
 // "3.4 MB" and the like, in powers of 1000.

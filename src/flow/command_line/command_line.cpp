@@ -26,14 +26,16 @@ constexpr std::string_view HELP =
     "Usage: swapdoc                             the menu dialogue\n"
     "  or:  swapdoc to-ws  [OPTION]... [FILE]...  DOS text to WordStar documents\n"
     "  or:  swapdoc to-dos [OPTION]... [FILE]...  WordStar documents to DOS text\n"
+    "  or:  swapdoc to-md  [OPTION]... [FILE]...  WordStar documents to Markdown\n"
+    "  or:  swapdoc info   [-j N] [-q] [--json] [FILE]...  what each FILE is\n"
     "  or:  swapdoc --help | --version\n"
     "\n"
     "Converts each FILE exactly as the menu dialogue would, into a file beside it\n"
-    "whose last extension is replaced by .WS (to-ws) or .TXT (to-dos), in lower\n"
-    "case when the old extension is: memo.ws -> memo.txt, LETTER.TXT -> LETTER.WS,\n"
-    "notes -> notes.ws. With no FILE, or for FILE -, reads standard input and\n"
-    "writes standard output. An output has its FILE's permissions, never set-id\n"
-    "bits; one from standard input has a new file's.\n"
+    "whose last extension is replaced by .WS (to-ws), .TXT (to-dos) or .MD\n"
+    "(to-md), in lower case when the old extension is: memo.ws -> memo.txt,\n"
+    "LETTER.TXT -> LETTER.WS, notes -> notes.ws. With no FILE, or for FILE -,\n"
+    "reads standard input and writes standard output. An output has its FILE's\n"
+    "permissions, never set-id bits; one from standard input has a new file's.\n"
     "\n"
     "  -o, --output=PATH     write the output to PATH (one FILE only; - is\n"
     "                        standard output)\n"
@@ -45,6 +47,7 @@ constexpr std::string_view HELP =
     "  -j, --jobs=N          convert N files at once (default: the number of\n"
     "                        processors this process may run on)\n"
     "  -q, --quiet           no progress and no summary, only failures and warnings\n"
+    "  to-ws and to-dos only:\n"
     "      --unix            a Linux text file on the DOS side: for to-ws, input\n"
     "                        lines may end in LF alone; for to-dos, lines end in\n"
     "                        LF alone, with no end mark and no record filler, and\n"
@@ -56,14 +59,21 @@ constexpr std::string_view HELP =
     "      --mark-enhancements  underline, boldface, superscript and subscript\n"
     "                           become << >>, <<< >>>, <^ ^> and <_ _>; the\n"
     "                           dialogue's \"r\" to its second question\n"
+    "  to-md only (UTF-8 Markdown for pandoc and CommonMark readers):\n"
+    "      --strip-dots         drop dot-command lines instead of keeping each\n"
+    "                           as an HTML comment (.pa stays a page break)\n"
+    "      --underline=span     underline as [text]{.underline}, not *emphasis*\n"
+    "  info reads each FILE and writes one line about it to standard output, and\n"
+    "  takes -j and -q but none of the other options above:\n"
+    "      --json               one JSON object per FILE instead of a line\n"
     "  -h, --help            show this help and exit\n"
     "  -V, --version         show the version and exit\n"
     "\n"
     "The input is never replaced, and no output is written through a symbolic\n"
     "link or over anything but a regular file. A FILE that fails is reported as\n"
     "'swapdoc: FILE: MESSAGE' and leaves no output behind; the others are still\n"
-    "converted. Exit status: 0 when every FILE was converted or skipped, 1 when\n"
-    "any failed, 2 for a wrong command line.\n";
+    "converted. Exit status: 0 when every FILE was converted or skipped (for\n"
+    "info: read), 1 when any failed, 2 for a wrong command line.\n";
 
 std::string normal(const std::string& path) {
   return std::filesystem::path(path).lexically_normal().string();
@@ -81,7 +91,9 @@ std::vector<FileTask> planTasks(const Invocation& invocation) {
       task.input = file;
       task.inputName = shownName(file);
     }
-    if (invocation.output) {
+    if (invocation.choice.direction == Direction::Info) {
+      // Nothing is written but standard output.
+    } else if (invocation.output) {
       if (*invocation.output != "-") task.output = *invocation.output;
     } else if (task.input) {
       task.output = outputPathFor(file, invocation.choice.direction, invocation.outputDirectory);
@@ -141,9 +153,10 @@ int convert(const Invocation& invocation, const CommandLineHost& host) {
   TaskSettings settings{invocation.choice,    invocation.force,
                         invocation.noClobber, invocation.keepDate,
                         invocation.linuxText, regularInputs(tasks, host.paths)};
-  return Batch(std::move(tasks), std::move(settings), host.paths, host.streams)
-      .run(invocation.jobs.value_or(static_cast<int>(std::max(1u, host.processors))),
-           invocation.quiet);
+  Batch batch(std::move(tasks), std::move(settings), host.paths, host.streams);
+  if (invocation.choice.direction == Direction::Info) batch.withoutSummary();
+  return batch.run(invocation.jobs.value_or(static_cast<int>(std::max(1u, host.processors))),
+                   invocation.quiet);
 }
 
 }  // namespace

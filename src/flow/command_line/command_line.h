@@ -16,8 +16,9 @@ struct CommandLineHost {
   unsigned processors = 1;
 };
 
-// The second front end: the two conversions reached from the command line,
-// files named by host path, many at once, for scripts. `arguments` are
+// The second front end: the dialogue's two conversions, Markdown and `info`
+// reached from the command line, files named by host path, many at once,
+// for scripts. `arguments` are
 // those after the program's name, at least one. Returns the exit status:
 // 0 when every FILE was converted or skipped, 1 when any failed, 2 for a
 // command line this program does not take.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "conversion/conversion_state.h"
+#include "conversion/document/markdown_writer.h"
 #include "conversion/dos_to_wordstar.h"
 #include "conversion/wordstar_to_dos.h"
 #include "flow/command_line/unseen_host.h"
@@ -11,13 +12,18 @@
 
 namespace swapdoc {
 
-enum class Direction { ToWordStar, ToDos };
+// What the command line does with each FILE: the dialogue's two
+// directions, Markdown, or a description of the file.
+enum class Direction { ToWordStar, ToDos, ToMarkdown, Info };
 
 // What the dialogue would have been told: the direction and, for WordStar
-// to DOS, the answers to its two questions.
+// to DOS, the answers to its two questions; how Markdown is written; and
+// whether `info` speaks JSON.
 struct ConversionChoice {
   Direction direction = Direction::ToWordStar;
   ConversionOptions options;
+  MarkdownOptions markdown;
+  bool json = false;
 };
 
 // One conversion in a machine of its own, as a fresh start of the program

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "flow/command_line/file_info.h"
+#include "flow/command_line/markdown_run.h"
 #include "flow/command_line/watched_file.h"
 #include "services/errors/error_messages.h"
 #include "services/errors/run_error.h"
@@ -27,14 +29,19 @@ class TaskRun {
   TaskOutcome run() {
     using Result = TaskOutcome::Result;
     try {
-      if (!convert()) return {Result::Skipped, {}, {}};
-      return {Result::Converted, {}, warning_};
+      if (settings_.choice.direction == Direction::Info) {
+        describe();
+      } else if (!convert()) {
+        return {Result::Skipped, {}, {}, {}};
+      }
+      return {Result::Converted, {}, warning_, output_};
     } catch (const Failure& failure) {
       return {failure.shortOfFiles ? Result::ShortOfFiles : Result::Failed,
               "swapdoc: " + task_.inputName + ": " + failure.words,
+              {},
               {}};
     } catch (const std::exception& error) {
-      return {Result::Failed, "swapdoc: " + task_.inputName + ": " + error.what(), {}};
+      return {Result::Failed, "swapdoc: " + task_.inputName + ": " + error.what(), {}, {}};
     }
   }
 
@@ -63,20 +70,44 @@ class TaskRun {
     }
     bool inputFailed = false;
     bool outputFailed = false;
+    auto watchedInput =
+        std::make_unique<WatchedFile>(std::move(input.file), &bytesRead_, inputFailed);
+    auto watchedOutput = std::make_unique<WatchedFile>(std::move(output), nullptr, outputFailed);
     // Kept until the failure is named: closing the files is not to blame.
-    ConversionRun run;
+    std::optional<ConversionRun> run;
+    DamagedSequences damaged;
     try {
-      run.convert(settings_.choice,
-                  std::make_unique<WatchedFile>(std::move(input.file), &bytesRead_, inputFailed),
-                  std::make_unique<WatchedFile>(std::move(output), nullptr, outputFailed));
+      if (settings_.choice.direction == Direction::ToMarkdown) {
+        damaged =
+            convertToMarkdown(*watchedInput, *watchedOutput, paths_, settings_.choice.markdown);
+      } else {
+        run.emplace();
+        run->convert(settings_.choice, std::move(watchedInput), std::move(watchedOutput));
+        damaged = run->damagedSequences();
+      }
     } catch (const RunError& error) {
       if (!outputFailed || inputFailed) throw Failure{std::string(errorMessage(error.number()))};
       const bool broken = !task_.output && paths_.standardOutputGone();
       failOutput(broken ? "Broken pipe" : std::string(errorMessage(error.number())));
+    } catch (const ScratchFailure& failure) {
+      throw Failure{failure.words, failure.shortOfFiles};
     }
     if (pending && !putInPlace(*pending, input.status)) return false;
-    warning_ = damageWarning(run.damagedSequences());
+    warning_ = damageWarning(damaged);
     return true;
+  }
+
+  // What `info` says of the FILE, which it only reads.
+  void describe() {
+    OpenInput input = openInput();
+    bool failed = false;
+    WatchedFile watched(std::move(input.file), &bytesRead_, failed);
+    try {
+      output_ = describeFile(task_.input ? *task_.input : "-", task_.inputName, surveyFile(watched),
+                             settings_.choice.json);
+    } catch (const RunError& error) {
+      throw Failure{std::string(errorMessage(error.number()))};
+    }
   }
 
   // Offsets count from 0, as od and xxd show them.
@@ -181,6 +212,7 @@ class TaskRun {
   HostPaths& paths_;
   std::atomic<std::uint64_t>& bytesRead_;
   std::string warning_;
+  std::string output_;
 };
 
 }  // namespace

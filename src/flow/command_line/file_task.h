@@ -45,14 +45,16 @@ struct TaskOutcome {
   Result result = Result::Failed;
   std::string message;  // "swapdoc: NAME: MESSAGE" for a file that failed
   std::string warning;  // the same for what a converted file was found to hold
+  std::string output;   // what `info` says of it, for standard output
 };
 
 // Converts one FILE: its input opened, its output refused when it would
 // replace an input, write through a link or into something other than a
 // file, or (without --force) replace an existing file; written while
 // nothing stands at its name, with the input's permissions, and put in
-// place once whole. A failure leaves no output behind. The bytes read are
-// added to `bytesRead`.
+// place once whole. A failure leaves no output behind. For `info` the
+// input is only read, and what is said of it is the outcome's `output`.
+// The bytes read are added to `bytesRead`.
 TaskOutcome convertTask(const FileTask& task, const TaskSettings& settings, HostPaths& paths,
                         std::atomic<std::uint64_t>& bytesRead);
 

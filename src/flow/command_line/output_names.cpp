@@ -25,10 +25,16 @@ std::string outputNameFor(std::string_view fileName, Direction direction) {
   const std::string_view extension = hasExtension ? fileName.substr(dot + 1) : std::string_view();
   const bool capitals = hasLetter(extension) ? hasCapital(extension) : hasCapital(fileName);
   std::string name(stem);
-  if (direction == Direction::ToWordStar) {
-    name += capitals ? ".WS" : ".ws";
-  } else {
-    name += capitals ? ".TXT" : ".txt";
+  switch (direction) {
+    case Direction::ToWordStar:
+      name += capitals ? ".WS" : ".ws";
+      break;
+    case Direction::ToMarkdown:
+      name += capitals ? ".MD" : ".md";
+      break;
+    default:
+      name += capitals ? ".TXT" : ".txt";
+      break;
   }
   return name;
 }

@@ -4,15 +4,10 @@
 
 namespace swapdoc {
 
-namespace {
-
-// The length of the printable UTF-8 character at the front of `text`, or 0
-// for a control character, a C1 control or a byte that starts no valid
-// sequence.
-std::size_t printableLength(std::string_view text) {
+std::size_t utf8Length(std::string_view text) {
   const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(text[at]); };
   const std::uint8_t lead = byte(0);
-  if (lead < 0x80) return lead >= 0x20 && lead != 0x7f ? 1 : 0;
+  if (lead < 0x80) return 1;
   std::size_t length = 0;
   std::uint8_t low = 0x80;
   std::uint8_t high = 0xbf;  // the bounds of the second byte
@@ -33,9 +28,20 @@ std::size_t printableLength(std::string_view text) {
   for (std::size_t at = 2; at < length; ++at) {
     if (byte(at) < 0x80 || byte(at) > 0xbf) return 0;
   }
-  // U+0080 to U+009F, the C1 controls.
-  if (lead == 0xc2 && byte(1) < 0xa0) return 0;
   return length;
+}
+
+namespace {
+
+// The length of the printable UTF-8 character at the front of `text`, or 0
+// for a control character, a C1 control or a byte that starts no valid
+// sequence.
+std::size_t printableLength(std::string_view text) {
+  const auto lead = static_cast<std::uint8_t>(text[0]);
+  if (lead < 0x80) return lead >= 0x20 && lead != 0x7f ? 1 : 0;
+  // U+0080 to U+009F, the C1 controls.
+  if (lead == 0xc2 && text.size() > 1 && static_cast<std::uint8_t>(text[1]) < 0xa0) return 0;
+  return utf8Length(text);
 }
 
 bool needsQuoting(std::string_view name) {

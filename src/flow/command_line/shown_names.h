@@ -12,4 +12,9 @@ namespace swapdoc {
 // no name can move the cursor.
 std::string shownName(std::string_view name);
 
+// The length of the UTF-8 character at the front of `text`, at least one
+// byte long; 0 where a byte starts no valid sequence (an overlong form, a
+// surrogate, a cut-off one, a stray continuation byte).
+std::size_t utf8Length(std::string_view text);
+
 }  // namespace swapdoc

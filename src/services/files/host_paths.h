@@ -7,6 +7,7 @@
 #include <string>
 
 #include "services/files/disk.h"
+#include "services/files/scratch_file.h"
 
 namespace swapdoc {
 
@@ -99,6 +100,8 @@ class HostPaths {
   // a new file's (0666 less the umask) when none are given.
   virtual std::unique_ptr<PendingOutput> createOutput(const std::string& path, FileForm form,
                                                       std::optional<unsigned> permissions) = 0;
+  // A file to put text aside in while a conversion runs; raises PathError.
+  virtual std::unique_ptr<ScratchFile> openScratch() = 0;
 };
 
 }  // namespace swapdoc

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "conversion/document/line_start.h"
+#include "conversion/document/text_sink.h"
+
+namespace swapdoc {
+
+// The Markdown spans an enhancement becomes, as bits of a set.
+namespace styles {
+constexpr std::uint8_t STRONG = 1;
+constexpr std::uint8_t EMPHASIS = 2;
+constexpr std::uint8_t UNDERLINE = 4;  // a bracketed span, when asked for
+constexpr std::uint8_t STRIKEOUT = 8;
+constexpr std::uint8_t SUPERSCRIPT = 16;
+constexpr std::uint8_t SUBSCRIPT = 32;
+constexpr std::size_t COUNT = 6;
+}  // namespace styles
+using StyleSet = std::uint8_t;
+
+namespace inline_codes {
+// The characters that need no backslash anywhere: every printing one but
+// those that may be markup.
+constexpr std::array<bool, 256> plainCodes() {
+  std::array<bool, 256> plain{};
+  for (std::size_t code = ' ' + 1; code < plain.size(); ++code) plain[code] = code != 127;
+  for (const char c : std::string_view("\\`|*~^_$<&@[]"))
+    plain[static_cast<std::uint8_t>(c)] = false;
+  return plain;
+}
+inline constexpr std::array<bool, 256> PLAIN = plainCodes();
+}  // namespace inline_codes
+
+// Writes the inline text of Markdown lines: characters in their styles,
+// with the delimiters of the spans around them and a backslash before each
+// character that pandoc's Markdown or a CommonMark reader would otherwise
+// read as markup there, judged by its neighbours and, at a line's start,
+// by the line's first characters. Blanks never stand just inside a
+// delimiter: they are moved out of the span. Holds at most a line's first
+// characters and one character back.
+class InlineWriter {
+ public:
+  explicit InlineWriter(TextSink& out) : out_(out) {}
+
+  // A new line, after `prefix` (an indent, a note's label).
+  void startLine(std::string_view prefix, bool followsText, bool firstOfDocument);
+  // Blanks to stand before the next character.
+  void blanks(std::size_t count) { blanks_ += count; }
+  void character(std::uint8_t code, StyleSet wanted);
+  // Characters none of which is ever escaped (isPlain), in one style.
+  void plainRun(std::span<const std::uint8_t> codes, StyleSet wanted);
+  // Whether a character needs no backslash wherever it stands, and none
+  // beside it depends on it.
+  static bool isPlain(std::uint8_t code) { return inline_codes::PLAIN[code]; }
+  // Text that is markup of its own (a note's reference, a comment), after
+  // the blanks and outside every span but the open ones.
+  void raw(std::string_view text);
+  // The line's end: every span closed, then a hard line break or nothing.
+  void endLine(bool hardBreak);
+  // Text between lines: blank lines, whole blocks.
+  void writeBetweenLines(std::string_view text) { writeText(text); }
+  // The output so far handed to the sink.
+  void flush();
+
+ private:
+  static constexpr int NOTHING = -1;
+  // The neighbour of a character: a blank or the line's edge, or itself.
+  static constexpr int EDGE = 0;
+
+  // The span of `wanted` that opens first.
+  StyleSet firstOpened(StyleSet wanted) const;
+  void put(std::uint8_t code);
+  void putJudged(std::uint8_t code, bool escaped);
+  void decidePrefix(int next, bool lineEnds);
+  void releaseHeld(int next);
+  bool needsEscape(std::uint8_t code, int before, int after) const;
+  // `next` is what follows: a character, or EDGE for a blank or the end.
+  void changeStyles(StyleSet wanted, int next);
+  void open(StyleSet style);
+  void close(StyleSet style);
+  void writeMarkup(std::string_view text);
+  void writeBlanks();
+  void writeCode(std::uint8_t code);
+  void writeText(std::string_view text);
+
+  TextSink& out_;
+  std::string buffer_;
+  // The line's first characters, until they are judged.
+  std::string prefix_;
+  bool judging_ = false;
+  LineStartContext context_;
+  std::size_t blanks_ = 0;
+  // The last character, written once the next one shows whether it needs
+  // its backslash.
+  int held_ = NOTHING;
+  int before_ = EDGE;  // what was written before the held character
+  std::array<StyleSet, styles::COUNT> open_{};
+  std::size_t openCount_ = 0;
+  StyleSet current_ = 0;
+  bool afterTildes_ = false;
+  // The spans opened since anything else was written: where their
+  // delimiters end in the buffer, and what stood before them.
+  std::array<std::size_t, styles::COUNT> freshOpenEnds_{};
+  std::array<int, styles::COUNT> freshOpenBefore_{};
+  std::size_t freshOpens_ = 0;  // the last thing written is a delimiter of tildes
+};
+
+}  // namespace swapdoc

@@ -1,0 +1,385 @@
+#include "conversion/document/markdown_writer.h"
+
+#include "services/text/ascii.h"
+#include "services/text/byte_values.h"
+#include "services/text/pc_characters.h"
+
+namespace swapdoc {
+
+namespace {
+
+// Two blanks or a TAB in front make a line indented, as for to-ws.
+constexpr std::size_t INDENT = 2;
+constexpr std::string_view NOTE_INDENT = "    ";
+constexpr std::string_view PAGE_BREAK = "* * *\n";
+constexpr std::string_view HYPHEN = "\u2010";
+
+bool isBlank(std::uint8_t code) {
+  return code == BLANK || code == TAB;
+}
+
+std::size_t index(Enhancement enhancement) {
+  return static_cast<std::size_t>(enhancement);
+}
+
+}  // namespace
+
+MarkdownWriter::MarkdownWriter(TextSink& out, SpillStore& notes, MarkdownOptions options)
+    : out_(out), inline_(out), notes_(&notes), options_(options) {}
+
+MarkdownWriter::MarkdownWriter(TextSink& out, MarkdownOptions options, std::string label)
+    : out_(out), inline_(out), options_(options), label_(std::move(label)) {}
+
+void MarkdownWriter::characters(std::span<const std::uint8_t> codes) {
+  if (skippingNote_) return;
+  if (note_) {
+    note_->characters(codes);
+    return;
+  }
+  std::size_t at = 0;
+  const std::size_t size = codes.size();
+  while (at < size) {
+    // A run of plain characters in the middle of a line goes at once.
+    // A lone blank between two of them goes with them: nothing moves it.
+    std::size_t end = at;
+    if (!atLineStart_ && !inComment_ && dotLine_ == DotLine::None) {
+      while (end < size) {
+        if (InlineWriter::isPlain(codes[end])) {
+          ++end;
+        } else if (codes[end] == BLANK && end > at && end + 1 < size &&
+                   InlineWriter::isPlain(codes[end - 1]) && InlineWriter::isPlain(codes[end + 1])) {
+          end += 2;
+        } else {
+          break;
+        }
+      }
+    }
+    if (end - at < 2) {
+      character(codes[at++]);
+      continue;
+    }
+    softHyphenPending_ = false;
+    inline_.blanks(pendingBlanks_);
+    pendingBlanks_ = 0;
+    inline_.plainRun(codes.subspan(at, end - at), styles());
+    lastCode_ = codes[end - 1];
+    at = end;
+  }
+}
+
+void MarkdownWriter::character(std::uint8_t code) {
+  if (inComment_) {
+    commentCharacter(code);
+    return;
+  }
+  if (dotLine_ != DotLine::None) {
+    dotCharacter(code);
+    return;
+  }
+  if (isBlank(code)) {
+    if (atLineStart_) {
+      leadingBlanks_ += code == TAB ? INDENT : 1;
+    } else {
+      ++pendingBlanks_;
+    }
+    return;
+  }
+  if (atLineStart_) {
+    firstOfLine(code);
+    if (dotLine_ != DotLine::None) return;
+  }
+  softHyphenPending_ = false;
+  inline_.blanks(pendingBlanks_);
+  pendingBlanks_ = 0;
+  inline_.character(code, styles());
+  lastCode_ = code;
+}
+
+// The first character of a line decides how the line before it ended: a
+// hard return before an indented line ends its paragraph, before any
+// other a hard line break; after a soft return the line goes on the
+// paragraph, its blanks only layout. A period in the first column makes a
+// dot-command line.
+void MarkdownWriter::firstOfLine(std::uint8_t code) {
+  atLineStart_ = false;
+  if (code == DOT && leadingBlanks_ == 0) {
+    startDotLine();
+    return;
+  }
+  switch (before_) {
+    case Before::Nothing:
+      startParagraph();
+      break;
+    case Before::HardReturn:
+      if (leadingBlanks_ >= INDENT) {
+        endParagraph();
+        startParagraph();
+      } else {
+        inline_.endLine(true);
+        inline_.startLine(label_.empty() ? "" : NOTE_INDENT, true, false);
+      }
+      break;
+    case Before::SoftReturn:
+      pendingBlanks_ = joinWithoutBlank_ ? 0 : 1;
+      break;
+  }
+  leadingBlanks_ = 0;
+}
+
+void MarkdownWriter::enhancement(Enhancement which) {
+  if (skippingNote_) return;
+  if (note_) {
+    note_->enhancement(which);
+    return;
+  }
+  // A dot line's codes are its own; a comment shows none.
+  if (dotLine_ != DotLine::None || inComment_) return;
+  toggled_[index(which)] = !toggled_[index(which)];
+}
+
+void MarkdownWriter::softHyphen() {
+  if (skippingNote_) return;
+  if (note_) {
+    note_->softHyphen();
+    return;
+  }
+  if (dotLine_ == DotLine::None && !inComment_ && !atLineStart_) softHyphenPending_ = true;
+}
+
+void MarkdownWriter::lineEnd(LineEnd kind) {
+  if (skippingNote_) return;
+  if (note_) {
+    note_->lineEnd(kind);
+    return;
+  }
+  if (inComment_) {
+    commentCharacter(BLANK);
+    return;
+  }
+  if (dotLine_ != DotLine::None) {
+    endDotLine();
+    return;
+  }
+  const bool lineHadText = !atLineStart_;
+  const bool endsInHyphen = pendingBlanks_ == 0 && lastCode_ == '-';
+  atLineStart_ = true;
+  leadingBlanks_ = 0;
+  pendingBlanks_ = 0;
+  toggledAtLineStart_ = toggled_;
+  if (!lineHadText) {
+    // An empty line ends the paragraph above it.
+    if (inParagraph_) endParagraph();
+    before_ = Before::Nothing;
+    softHyphenPending_ = false;
+    return;
+  }
+  before_ = kind == LineEnd::Soft ? Before::SoftReturn : Before::HardReturn;
+  // A soft hyphen is kept only where the line breaks at it, softly; a word
+  // broken at its own hyphen ("LA-" and "160") is whole again.
+  joinWithoutBlank_ = kind == LineEnd::Soft && (softHyphenPending_ || endsInHyphen);
+  softHyphenPending_ = false;
+}
+
+void MarkdownWriter::noteStart(NoteKind kind) {
+  if (note_ || skippingNote_) return;
+  if (dotLine_ != DotLine::None || notes_ == nullptr) {
+    skippingNote_ = true;
+    return;
+  }
+  if (kind == NoteKind::Comment) {
+    startComment(inParagraph_);
+    return;
+  }
+  const std::string number = std::to_string(++notesWritten_);
+  const std::string reference = "[^" + number + "]";
+  if (!inParagraph_) {
+    firstOfLine('[');
+  } else if (!atLineStart_) {
+    inline_.blanks(pendingBlanks_);
+    pendingBlanks_ = 0;
+    softHyphenPending_ = false;
+  }
+  inline_.raw(reference);
+  if (notesWritten_ > 1) notes_->write("\n");
+  note_ = std::unique_ptr<MarkdownWriter>(new MarkdownWriter(*notes_, options_, reference + ": "));
+}
+
+void MarkdownWriter::noteEnd() {
+  if (skippingNote_) {
+    skippingNote_ = false;
+    return;
+  }
+  if (inComment_) {
+    endComment();
+    return;
+  }
+  if (!note_) return;
+  note_->endNoteText();
+  note_.reset();
+}
+
+void MarkdownWriter::damagedSequence(std::uint64_t offset) {
+  if (damaged_++ == 0) firstDamagedAt_ = offset;
+}
+
+void MarkdownWriter::textEnd() {
+  if (note_) noteEnd();
+  if (inComment_) endComment();
+  if (dotLine_ != DotLine::None) endDotLine();
+  if (inParagraph_) endParagraph();
+  if (notesWritten_ > 0) {
+    if (blocks_ > 0) inline_.writeBetweenLines("\n");
+    inline_.flush();
+    notes_->copyInto(out_);
+  }
+  inline_.flush();
+}
+
+void MarkdownWriter::endNoteText() {
+  if (inComment_) endComment();
+  if (dotLine_ != DotLine::None) endDotLine();
+  if (inParagraph_) endParagraph();
+  if (blocks_ == 0) {
+    inline_.writeBetweenLines(std::string_view(label_).substr(0, label_.size() - 1));
+    inline_.writeBetweenLines("\n");
+  }
+  inline_.flush();
+}
+
+void MarkdownWriter::startParagraph() {
+  const bool firstOfDocument = blocks_ == 0 && label_.empty();
+  startBlock();
+  inline_.startLine(blockPrefix(), false, firstOfDocument);
+  inParagraph_ = true;
+}
+
+// A note's first block follows its label, the others are indented under it.
+std::string_view MarkdownWriter::blockPrefix() const {
+  if (label_.empty()) return "";
+  return blocks_ == 0 ? std::string_view(label_) : NOTE_INDENT;
+}
+
+void MarkdownWriter::endParagraph() {
+  inline_.endLine(false);
+  inParagraph_ = false;
+  ++blocks_;
+}
+
+// Blocks stand apart by an empty line.
+void MarkdownWriter::startBlock() {
+  if (blocks_ > 0) inline_.writeBetweenLines("\n");
+}
+
+StyleSet MarkdownWriter::styles() const {
+  const auto on = [&](Enhancement enhancement) { return toggled_[index(enhancement)]; };
+  StyleSet set = 0;
+  if (on(Enhancement::Bold) || on(Enhancement::DoubleStrike)) set |= styles::STRONG;
+  const bool underline = on(Enhancement::Underline);
+  if (on(Enhancement::Italics) || (underline && !options_.underlineSpan)) {
+    set |= styles::EMPHASIS;
+  }
+  if (underline && options_.underlineSpan) set |= styles::UNDERLINE;
+  if (on(Enhancement::Strikeout)) set |= styles::STRIKEOUT;
+  if (on(Enhancement::Superscript)) set |= styles::SUPERSCRIPT;
+  if (on(Enhancement::Subscript)) set |= styles::SUBSCRIPT;
+  return set;
+}
+
+// A dot-command line stands by itself: the paragraph above it ends, and
+// the codes that came before its period are its own.
+void MarkdownWriter::startDotLine() {
+  if (inParagraph_) endParagraph();
+  before_ = Before::Nothing;
+  toggled_ = toggledAtLineStart_;
+  dotLine_ = DotLine::Undecided;
+  dotStart_ = ".";
+}
+
+void MarkdownWriter::dotCharacter(std::uint8_t code) {
+  if (dotLine_ == DotLine::Undecided) {
+    dotStart_.push_back(static_cast<char>(code));
+    if (dotStart_.size() == 3) decideDotLine();
+    return;
+  }
+  if (dotLine_ == DotLine::Comment) commentCharacter(code);
+}
+
+void MarkdownWriter::decideDotLine() {
+  const bool pageBreak =
+      dotStart_.size() == 3 && lowerCase(dotStart_[1]) == 'p' && lowerCase(dotStart_[2]) == 'a';
+  if (pageBreak) {
+    dotLine_ = DotLine::PageBreak;
+    return;
+  }
+  if (options_.stripDots) {
+    dotLine_ = DotLine::Dropped;
+    return;
+  }
+  startBlock();
+  inline_.writeBetweenLines(blockPrefix());
+  inline_.writeBetweenLines("<!-- ");
+  dotLine_ = DotLine::Comment;
+  commentAfterDash_ = false;
+  for (const char c : dotStart_) commentCharacter(static_cast<std::uint8_t>(c));
+}
+
+void MarkdownWriter::endDotLine() {
+  if (dotLine_ == DotLine::Undecided) decideDotLine();
+  if (dotLine_ == DotLine::PageBreak) {
+    startBlock();
+    inline_.writeBetweenLines(blockPrefix());
+    inline_.writeBetweenLines(PAGE_BREAK);
+    ++blocks_;
+  } else if (dotLine_ == DotLine::Comment) {
+    inline_.writeBetweenLines(" -->\n");
+    ++blocks_;
+  }
+  dotLine_ = DotLine::None;
+  atLineStart_ = true;
+  before_ = Before::Nothing;
+  toggledAtLineStart_ = toggled_;
+}
+
+// A comment in a paragraph stays in its line; anywhere else it is a block.
+void MarkdownWriter::startComment(bool inLine) {
+  inComment_ = true;
+  commentInLine_ = inLine;
+  commentAfterDash_ = false;
+  if (inLine) {
+    if (!atLineStart_) {
+      inline_.blanks(pendingBlanks_);
+      pendingBlanks_ = 0;
+    }
+    inline_.raw("<!-- ");
+    return;
+  }
+  startBlock();
+  inline_.writeBetweenLines("<!-- ");
+}
+
+// No "--" inside a comment, which would end it: the dash after a dash is
+// written as the Unicode hyphen, which looks the same.
+void MarkdownWriter::commentCharacter(std::uint8_t code) {
+  const bool dashAgain = code == '-' && commentAfterDash_;
+  commentAfterDash_ = code == '-' && !dashAgain;
+  if (dashAgain) {
+    inline_.writeBetweenLines(HYPHEN);
+    return;
+  }
+  if (code == TAB) code = BLANK;
+  std::string utf8;
+  appendUtf8(utf8, pcCharacter(code));
+  inline_.writeBetweenLines(utf8);
+}
+
+void MarkdownWriter::endComment() {
+  inComment_ = false;
+  if (commentInLine_) {
+    inline_.raw(" -->");
+    return;
+  }
+  inline_.writeBetweenLines(" -->\n");
+  ++blocks_;
+}
+
+}  // namespace swapdoc

@@ -1,0 +1,367 @@
+#include "conversion/document/wordstar_reader.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "services/text/byte_values.h"
+
+namespace swapdoc {
+
+namespace {
+
+// The sequence types that hold text the author wrote.
+constexpr std::uint8_t FOOTNOTE_SEQUENCE = 0x03;
+constexpr std::uint8_t ENDNOTE_SEQUENCE = 0x04;
+constexpr std::uint8_t ANNOTATION_SEQUENCE = 0x05;
+constexpr std::uint8_t COMMENT_SEQUENCE = 0x06;
+// A note's type byte is followed by its line count, its number (two bytes
+// each) and a byte of flags before its text.
+constexpr std::size_t NOTE_FIELDS = 5;
+// The length of a sequence counts its type, contents, the length again and
+// the closing 1Dh: at least the last three.
+constexpr std::size_t SEQUENCE_TAIL = 3;
+constexpr std::size_t SEQUENCE_LEAD = 3;  // 1Dh and the length
+
+// Where the printer's name stands in the header, and its longest.
+constexpr std::size_t PRINTER_NAME_AT = 4;
+constexpr std::size_t PRINTER_NAME_LONGEST = 12;
+
+}  // namespace
+
+WordStarReader::WordStarReader(DocumentEvents& events, bool inNote)
+    : events_(events), headerRead_(true), inNote_(inNote), format_(DocumentFormat::WordStar5) {}
+
+void WordStarReader::feed(std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    if (held_.empty()) {
+      const std::size_t taken = scan(bytes, offset_, false);
+      offset_ += taken;
+      bytes = bytes.subspan(taken);
+      // What is left starts a structure that runs past these bytes.
+      held_.assign(bytes.begin(), bytes.end());
+      return;
+    }
+    // Only as many bytes as the structure held needs, so that the rest of
+    // the block is read where it lies.
+    const std::size_t wanted = need_ > held_.size() ? need_ - held_.size() : 1;
+    const std::size_t added = std::min(wanted, bytes.size());
+    held_.insert(held_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(added));
+    bytes = bytes.subspan(added);
+    if (held_.size() < need_) continue;
+    const std::size_t taken = scan(held_, offset_, false);
+    offset_ += taken;
+    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(taken));
+  }
+}
+
+void WordStarReader::finish() {
+  while (!held_.empty() && !ended_) {
+    const std::size_t taken = scan(held_, offset_, true);
+    offset_ += taken;
+    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(taken));
+  }
+  held_.clear();
+  endText();
+}
+
+std::size_t WordStarReader::scan(std::span<const std::uint8_t> bytes, std::uint64_t offset,
+                                 bool atEnd) {
+  if (ended_) return bytes.size();
+  std::size_t taken = 0;
+  if (!headerRead_) {
+    taken = scanHeader(bytes, atEnd);
+    if (!headerRead_) return 0;
+  }
+  const std::span<const std::uint8_t> text = bytes.subspan(taken);
+  taken += format_ == DocumentFormat::WordStar4 ? scanWordStar4(text)
+                                                : scanWordStar5(text, offset + taken, atEnd);
+  flushRun();
+  return ended_ ? bytes.size() : taken;
+}
+
+// The first 128 bytes decide how the document is read.
+std::size_t WordStarReader::scanHeader(std::span<const std::uint8_t> bytes, bool atEnd) {
+  if (bytes.size() < DOCUMENT_HEADER_SIZE && !atEnd) {
+    need_ = DOCUMENT_HEADER_SIZE;
+    return 0;
+  }
+  headerRead_ = true;
+  if (!isDocumentHeader(bytes)) {
+    // What one damaged byte leaves of a header counts as a damaged
+    // sequence; the document is read as release 4.
+    if (isDamagedHeader(bytes)) events_.damagedSequence(0);
+    return 0;
+  }
+  format_ = DocumentFormat::WordStar5;
+  for (std::size_t at = PRINTER_NAME_AT; at < PRINTER_NAME_AT + PRINTER_NAME_LONGEST; ++at) {
+    const std::uint8_t byte = bytes[at];
+    if (byte <= BLANK || byte >= DELETE) break;
+    printerName_.push_back(static_cast<char>(byte));
+  }
+  return DOCUMENT_HEADER_SIZE;
+}
+
+// Release 3 or 4: every byte loses its high bit, which marked the end of a
+// word, a soft return (8Dh) or a soft space (A0h).
+std::size_t WordStarReader::scanWordStar4(std::span<const std::uint8_t> bytes) {
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    const std::uint8_t byte = bytes[at];
+    if (afterCr_ && takeLineFeed(byte)) continue;
+    const auto code = static_cast<std::uint8_t>(byte & LOW_BITS);
+    if (code >= BLANK && code < DELETE) {
+      // The printing bytes that follow go into the run at once.
+      const std::size_t end = std::min(bytes.size(), at + (run_.size() - runLength_));
+      std::uint8_t* into = run_.data() + runLength_;
+      *into++ = code;
+      for (++at; at < end; ++at) {
+        const auto next = static_cast<std::uint8_t>(bytes[at] & LOW_BITS);
+        if (next < BLANK || next == DELETE) break;
+        *into++ = next;
+      }
+      runLength_ = static_cast<std::size_t>(into - run_.data());
+      if (runLength_ == run_.size()) flushRun();
+      --at;
+      continue;
+    }
+    if (byte == EOF_MARK) {
+      endText();
+      return at + 1;
+    }
+    takeControl(code, byte == SOFT_CR);
+  }
+  return bytes.size();
+}
+
+// Release 5 to 7: bytes 128 to 255 are PC characters, but for the soft
+// return and the soft space; extended characters and sequences among the
+// text.
+std::size_t WordStarReader::scanWordStar5(std::span<const std::uint8_t> bytes, std::uint64_t offset,
+                                          bool atEnd) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const std::uint8_t byte = bytes[at];
+    if (afterCr_ && takeLineFeed(byte)) {
+      ++at;
+      continue;
+    }
+    if ((byte >= BLANK && byte < DELETE) || (byte > DELETE && byte != SOFT_CR)) {
+      put(byte == SOFT_SPACE ? BLANK : byte);
+      ++at;
+      continue;
+    }
+    switch (byte) {
+      case EOF_MARK:
+        endText();
+        return at + 1;
+      case EXTENDED_LEAD_IN: {
+        if (bytes.size() - at < 3 && !atEnd) {
+          need_ = 3;
+          return at;
+        }
+        // Without its trailer the lead-in frames nothing: its code is the
+        // next byte of the text.
+        if (bytes.size() - at >= 3 && bytes[at + 2] == EXTENDED_TRAILER) {
+          const std::uint8_t code = bytes[at + 1];
+          if (code >= BLANK && code != DELETE) put(code);
+          at += 3;
+        } else {
+          ++at;
+        }
+        continue;
+      }
+      case SEQUENCE_MARK: {
+        const std::size_t taken = takeSequence(bytes.subspan(at), offset + at, atEnd);
+        if (taken == 0) return at;
+        at += taken;
+        continue;
+      }
+      default:
+        takeControl(byte & LOW_BITS, byte == SOFT_CR);
+        ++at;
+    }
+  }
+  return at;
+}
+
+namespace {
+
+// Offsets count from the first length byte, after the opening 1Dh.
+constexpr std::size_t LONGEST = 0xFFFF;
+// How many 1Dh bytes after a damaged length are tried as its close.
+constexpr int CLOSES_TRIED = 16;
+// Enough to judge any 1Dh: a sequence of the longest length, and whether
+// one after it is whole.
+constexpr std::size_t JUDGED_WITHIN = 1 + 2 * (2 + LONGEST) + 1;
+
+std::size_t lengthOf(std::uint8_t low, std::uint8_t high) {
+  return static_cast<std::size_t>(low | high << 8);
+}
+
+// The framing of a sequence whose length bytes lie at `offset` of `after`
+// (the bytes after an opening 1Dh), as far as they go.
+struct Frame {
+  bool lengthThere = false;
+  std::size_t length = 0;
+  bool lengthAgain = false;
+  bool closed = false;
+  bool whole() const { return lengthAgain && closed; }
+};
+
+Frame frameAt(std::span<const std::uint8_t> after, std::size_t offset) {
+  Frame frame;
+  if (after.size() < offset + 2) return frame;
+  frame.lengthThere = true;
+  frame.length = lengthOf(after[offset], after[offset + 1]);
+  if (frame.length < SEQUENCE_TAIL) return frame;
+  const std::size_t trailer = offset + frame.length - 1;
+  frame.lengthAgain =
+      after.size() >= trailer + 2 && lengthOf(after[trailer], after[trailer + 1]) == frame.length;
+  frame.closed = after.size() >= trailer + 3 && after[trailer + 2] == SEQUENCE_MARK;
+  return frame;
+}
+
+// Where a sequence whose length was damaged closes: at the first of the
+// next few 1Dh bytes that has before it the length that puts it there.
+std::optional<std::size_t> closeByTrailer(std::span<const std::uint8_t> after) {
+  int tried = 0;
+  for (std::size_t at = 2; at < after.size() && at <= LONGEST + 1; ++at) {
+    if (after[at] != SEQUENCE_MARK) continue;
+    if (at > SEQUENCE_TAIL && lengthOf(after[at - 2], after[at - 1]) == at - 1) return at;
+    if (++tried == CLOSES_TRIED) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// A whole sequence is taken whole. Of one that is not, one damaged byte
+// may still show where it closes (a damaged length by its trailer, a
+// damaged trailer or closing byte by its length): what lies up to there
+// is read as plain text. Where nothing shows it, the 1Dh alone goes.
+std::size_t WordStarReader::takeSequence(std::span<const std::uint8_t> bytes, std::uint64_t offset,
+                                         bool atEnd) {
+  const std::span<const std::uint8_t> after = bytes.subspan(1);
+  const Frame frame = frameAt(after, 0);
+  const bool known = frame.lengthThere && after.size() >= frame.length + 2;
+  if (!known && !atEnd) {
+    need_ = frame.lengthThere ? SEQUENCE_LEAD + frame.length : SEQUENCE_LEAD;
+    return 0;
+  }
+  if (frame.whole()) {
+    takeWhole(after.subspan(2, frame.length - SEQUENCE_TAIL), offset);
+    return 1 + frame.length + 2;
+  }
+  if (bytes.size() < JUDGED_WITHIN && !atEnd) {
+    need_ = JUDGED_WITHIN;
+    return 0;
+  }
+  flushRun();
+  events_.damagedSequence(offset);
+  std::size_t damaged = 0;
+  if (const std::optional<std::size_t> close = closeByTrailer(after)) {
+    damaged = *close + 1;
+  } else if (frame.lengthAgain || (frame.closed && !frameAt(after, frame.length + 2).whole())) {
+    damaged = frame.length + 2;
+  }
+  damaged = std::min(damaged, after.size());
+  if (damaged > 0) readDamaged(after, damaged);
+  return 1 + damaged;
+}
+
+// What is left of a sequence that is not whole, its first `count` bytes
+// of `bytes`, as plain text: the bytes that print, and its line ends where
+// a line feed follows; every other byte goes.
+void WordStarReader::readDamaged(std::span<const std::uint8_t> bytes, std::size_t count) {
+  for (std::size_t at = 0; at < count; ++at) {
+    const std::uint8_t byte = bytes[at];
+    if (afterCr_ && takeLineFeed(byte)) continue;
+    if (byte == CR || byte == SOFT_CR) {
+      if (at + 1 < bytes.size() && (bytes[at + 1] & LOW_BITS) == LF)
+        takeControl(CR, byte == SOFT_CR);
+    } else if (byte >= BLANK && byte != DELETE && byte != SOFT_CR) {
+      put(byte == SOFT_SPACE ? BLANK : byte);
+    }
+  }
+  flushRun();
+}
+
+// The contents of a whole sequence: the text of a note, or nothing.
+void WordStarReader::takeWhole(std::span<const std::uint8_t> contents, std::uint64_t offset) {
+  if (contents.empty() || inNote_) return;
+  const std::size_t textAt = std::min(contents.size(), 1 + NOTE_FIELDS);
+  const std::span<const std::uint8_t> text = contents.subspan(textAt);
+  const std::uint64_t textOffset = offset + SEQUENCE_LEAD + textAt;
+  switch (contents.front()) {
+    case FOOTNOTE_SEQUENCE:
+      readNote(NoteKind::Footnote, text, textOffset);
+      break;
+    case ENDNOTE_SEQUENCE:
+      readNote(NoteKind::Endnote, text, textOffset);
+      break;
+    case ANNOTATION_SEQUENCE:
+      readNote(NoteKind::Annotation, text, textOffset);
+      break;
+    case COMMENT_SEQUENCE:
+      readNote(NoteKind::Comment, text, textOffset);
+      break;
+    default:
+      // Font tags and the rest change only the look.
+      break;
+  }
+}
+
+void WordStarReader::readNote(NoteKind kind, std::span<const std::uint8_t> text,
+                              std::uint64_t offset) {
+  flushRun();
+  events_.noteStart(kind);
+  WordStarReader note(events_, true);
+  note.scan(text, offset, true);
+  note.flushRun();
+  events_.noteEnd();
+}
+
+// After a line end only a line feed, with or without its high bit, goes
+// with it.
+bool WordStarReader::takeLineFeed(std::uint8_t byte) {
+  afterCr_ = false;
+  return (byte & LOW_BITS) == LF;
+}
+
+void WordStarReader::takeControl(std::uint8_t code, bool soft) {
+  switch (code) {
+    case CR:
+      flushRun();
+      events_.lineEnd(soft ? LineEnd::Soft : LineEnd::Hard);
+      afterCr_ = true;
+      return;
+    case TAB:
+      put(TAB);
+      return;
+    case SOFT_HYPHEN:
+      flushRun();
+      events_.softHyphen();
+      return;
+    default:
+      if (const std::optional<Enhancement> enhancement = enhancementOfCode(code)) {
+        flushRun();
+        events_.enhancement(*enhancement);
+      }
+      // Any other control code goes.
+      return;
+  }
+}
+
+void WordStarReader::flushRun() {
+  if (runLength_ == 0) return;
+  events_.characters(std::span<const std::uint8_t>(run_.data(), runLength_));
+  runLength_ = 0;
+}
+
+void WordStarReader::endText() {
+  if (ended_) return;
+  flushRun();
+  ended_ = true;
+  if (!inNote_) events_.textEnd();
+}
+
+}  // namespace swapdoc

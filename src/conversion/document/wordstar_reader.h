@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "conversion/document/document_events.h"
+#include "conversion/document_format.h"
+
+namespace swapdoc {
+
+// Reads a WordStar document fed to it in blocks of any size, as `to-dos`
+// reads it (high bits, soft returns, soft hyphens, print codes, the header
+// and sequences of WordStar 5 to 7, extended and PC characters), and tells
+// `events` what it finds. A sequence counts only when it is whole: its
+// length, the same length again before its closing 1Dh and that 1Dh, all
+// inside the file; otherwise what one damaged byte leaves of it is read as
+// plain text, or its 1Dh alone goes, as for to-dos. It holds at most the
+// bytes that judge one 1Dh (two sequences' worth, 128 KiB) between blocks,
+// whatever the size of the document.
+class WordStarReader {
+ public:
+  explicit WordStarReader(DocumentEvents& events) : events_(events) {}
+
+  void feed(std::span<const std::uint8_t> bytes);
+  // The end of the file: what is held is read as the end leaves it, and
+  // the text ends.
+  void finish();
+
+  // Known once the first 128 bytes, or the end, have been fed.
+  DocumentFormat format() const { return format_; }
+  // From the header of a WordStar 5 to 7 document; empty for others.
+  const std::string& printerName() const { return printerName_; }
+
+ private:
+  // A note's text, read as a document of WordStar 5 to 7 without header.
+  WordStarReader(DocumentEvents& events, bool inNote);
+
+  // Reads what it can of `bytes`, which start at `offset` in the file,
+  // and says how many it took; `atEnd` when nothing follows them. Stops at
+  // a structure that needs more bytes than there are, asking for `need_`.
+  std::size_t scan(std::span<const std::uint8_t> bytes, std::uint64_t offset, bool atEnd);
+  std::size_t scanHeader(std::span<const std::uint8_t> bytes, bool atEnd);
+  std::size_t scanWordStar4(std::span<const std::uint8_t> bytes);
+  std::size_t scanWordStar5(std::span<const std::uint8_t> bytes, std::uint64_t offset, bool atEnd);
+  // A 1Dh and what follows it: the bytes it takes, 1 for a damaged one, or
+  // 0 when more are needed.
+  std::size_t takeSequence(std::span<const std::uint8_t> bytes, std::uint64_t offset, bool atEnd);
+  void takeWhole(std::span<const std::uint8_t> contents, std::uint64_t offset);
+  void readDamaged(std::span<const std::uint8_t> bytes, std::size_t count);
+  void readNote(NoteKind kind, std::span<const std::uint8_t> text, std::uint64_t offset);
+  bool takeLineFeed(std::uint8_t byte);
+  // A control code, or a line end, of either release.
+  void takeControl(std::uint8_t code, bool soft);
+  void put(std::uint8_t code) {
+    run_[runLength_++] = code;
+    if (runLength_ == run_.size()) flushRun();
+  }
+  void flushRun();
+  void endText();
+
+  DocumentEvents& events_;
+  bool headerRead_ = false;
+  bool inNote_ = false;
+  bool ended_ = false;
+  bool afterCr_ = false;  // a line feed right after goes with the line end
+  DocumentFormat format_ = DocumentFormat::WordStar4;
+  std::string printerName_;
+  // Bytes of a structure that runs past the block fed, and how many it
+  // needs in all before it can be read.
+  std::vector<std::uint8_t> held_;
+  std::size_t need_ = 0;
+  std::uint64_t offset_ = 0;  // of the first byte not yet taken
+  std::array<std::uint8_t, 1024> run_{};
+  std::size_t runLength_ = 0;
+};
+
+}  // namespace swapdoc

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "conversion/document/markdown_writer.h"
+#include "conversion/wordstar_to_dos.h"
+#include "services/files/disk.h"
+#include "services/files/host_paths.h"
+
+namespace swapdoc {
+
+// A scratch file that could not be made or written: the words after the
+// FILE's name, and whether no descriptor was left just then.
+struct ScratchFailure {
+  std::string words;
+  bool shortOfFiles = false;
+};
+
+// Reads the WordStar document `input` to its end and writes its Markdown
+// to `output`, in blocks, then closes both; says what damaged sequences it
+// read on past. The texts of its notes wait in a scratch file of `paths`
+// until the document has been written. Raises the system's numbers as the
+// files do, ScratchFailure for the scratch file.
+DamagedSequences convertToMarkdown(HostFile& input, HostFile& output, HostPaths& paths,
+                                   const MarkdownOptions& options);
+
+}  // namespace swapdoc

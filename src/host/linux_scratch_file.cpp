@@ -1,0 +1,72 @@
+#include "host/linux_scratch_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "host/temporary_files.h"
+#include "host/write_all.h"
+#include "services/errors/run_error.h"
+
+namespace swapdoc::host {
+
+namespace {
+
+std::string temporaryDirectory() {
+  const char* directory = std::getenv("TMPDIR");
+  return directory != nullptr && *directory != '\0' ? directory : "/tmp";
+}
+
+[[noreturn]] void failWith(int error) {
+  raiseError(error == ENOSPC || error == EDQUOT || error == EFBIG ? errors::DISK_FULL
+                                                                  : errors::DEVICE_IO_ERROR);
+}
+
+class LinuxScratchFile : public ScratchFile {
+ public:
+  explicit LinuxScratchFile(int fd) : fd_(fd) {}
+  LinuxScratchFile(const LinuxScratchFile&) = delete;
+  LinuxScratchFile& operator=(const LinuxScratchFile&) = delete;
+  ~LinuxScratchFile() override { ::close(fd_); }
+
+  void write(std::span<const std::uint8_t> bytes) override {
+    const WriteOutcome outcome = writeAll(fd_, bytes.data(), bytes.size());
+    if (outcome.written < bytes.size()) failWith(outcome.error == 0 ? ENOSPC : outcome.error);
+  }
+
+  std::size_t readBack(std::span<std::uint8_t> into) override {
+    for (;;) {
+      const ssize_t got = ::pread(fd_, into.data(), into.size(), static_cast<off_t>(read_));
+      if (got >= 0) {
+        read_ += static_cast<std::uint64_t>(got);
+        return static_cast<std::size_t>(got);
+      }
+      if (errno != EINTR) failWith(errno);
+    }
+  }
+
+ private:
+  int fd_;
+  std::uint64_t read_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ScratchFile> openLinuxScratchFile(bool unnamed) {
+  const std::string directory = temporaryDirectory();
+  int fd = unnamed ? openUnnamedIn(directory, O_RDWR) : -1;
+  if (fd < 0) {
+    // The run's ending knows the name until it is gone.
+    ending::TemporaryName name;
+    fd = openNamedIn(directory, name, O_RDWR);
+    const ending::Window window(&name);
+    ::unlink(name.text());
+    name.setStanding(false);
+  }
+  return std::make_unique<LinuxScratchFile>(fd);
+}
+
+}  // namespace swapdoc::host

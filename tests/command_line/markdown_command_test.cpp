@@ -1,0 +1,289 @@
+// to-md and info on the command line: names, outputs, failures, the notes
+// put aside on disk, the warning about damaged sequences, and info's lines
+// and JSON.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "command_line_support.h"
+#include "support/json_value.h"
+
+namespace swapdoc {
+namespace {
+
+using testing::CommandLineRun;
+using namespace std::string_literals;
+
+// A WordStar 5 to 7 document: its header naming `printer`, then `text`.
+std::string wordStar5(const std::string& text, const std::string& printer = "LASER") {
+  std::string header(128, '\0');
+  header[0] = '\x1d';
+  header[1] = '\x7d';
+  header[125] = '\x7d';
+  header[127] = '\x1d';
+  header.replace(4, printer.size(), printer);
+  return header + text;
+}
+
+std::string footnote(const std::string& text) {
+  const std::size_t length = 1 + 5 + text.size() + 3;
+  const std::string bytes{static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
+  return "\x1d" + bytes + "\x03" + std::string(5, '\x01') + text + bytes + "\x1d";
+}
+
+class MarkdownCommand : public testing::CommandLineTest {};
+
+TEST_F(MarkdownCommand, WritesMarkdownNamedByTheCaseOfTheExtension) {
+  drive.write("MEMO.WS", "\x02Hello\x02 \x8d\nworld.\r\n\x1a");
+  drive.write("note.ws", ".pa\r\n");
+  const CommandLineRun result = run({"to-md", "MEMO.WS", "note.ws"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.errors, "converted 2 files\n");
+  EXPECT_EQ(drive.read("MEMO.MD"), "**Hello** world.\n");
+  EXPECT_EQ(drive.read("note.md"), "* * *\n");
+}
+
+TEST_F(MarkdownCommand, IntoADirectoryOrStandardOutput) {
+  std::filesystem::create_directory(drive.file("md"));
+  drive.write("a.ws", "one\r\n");
+  EXPECT_EQ(run({"to-md", "-d", "md", "a.ws"}).status, 0);
+  EXPECT_EQ(drive.read("md/a.md"), "one\n");
+  const CommandLineRun toOutput = run({"to-md", "-o", "-", "--strip-dots", "a.ws"});
+  EXPECT_EQ(toOutput.status, 0);
+  EXPECT_EQ(toOutput.output, "one\n");
+}
+
+TEST_F(MarkdownCommand, ItsOptionsByAnyPrefixThatNamesThemAlone) {
+  drive.write("a.ws", ".he Title\r\n\x13under\x13 line\r\n");
+  const CommandLineRun named = run({"to-md", "--u", "span", "--s", "--output=-", "a.ws"});
+  EXPECT_EQ(named.status, 0) << named.errors;
+  EXPECT_EQ(named.output, "[under]{.underline} line\n");
+}
+
+TEST_F(MarkdownCommand, AnOutputThatExistsIsLeftAloneUnlessForced) {
+  drive.write("a.ws", "new\r\n");
+  drive.write("a.md", "mine");
+  const CommandLineRun refused = run({"to-md", "a.ws"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.errors,
+            "swapdoc: a.ws: output a.md exists (--force replaces it, --no-clobber skips it)\n");
+  EXPECT_EQ(drive.read("a.md"), "mine");
+  EXPECT_EQ(run({"to-md", "-f", "a.ws"}).status, 0);
+  EXPECT_EQ(drive.read("a.md"), "new\n");
+}
+
+TEST_F(MarkdownCommand, AFullDiskLeavesNoPartialOutput) {
+  drive.write("big.ws", std::string(200000, 'x') + "\r\n");
+  paths.fullName = "big.md";
+  paths.room = 1000;
+  const CommandLineRun result = run({"to-md", "big.ws"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors, "swapdoc: big.ws: output big.md: Disk full\n");
+  EXPECT_EQ(files(), (std::map<std::string, std::string>{{"big.ws", drive.read("big.ws")}}));
+}
+
+// Notes' texts past what is kept in memory go to a scratch file and come
+// back, whole and in order, after the document: an unnamed file, or one by
+// name as a file system without unnamed files has it.
+class MarkdownScratch : public testing::CommandLineTest,
+                        public ::testing::WithParamInterface<host::LinuxPaths::Temporaries> {
+ protected:
+  MarkdownScratch() : CommandLineTest(GetParam()) {}
+};
+
+TEST_P(MarkdownScratch, LongNotesComeAfterTheDocumentThroughAScratchFile) {
+  std::string document;
+  std::string expectedText;
+  std::string expectedNotes;
+  for (int at = 1; at <= 40; ++at) {
+    const std::string text(3000, static_cast<char>('a' + at % 26));
+    document += "w" + std::to_string(at) + footnote(text) + "\r\n\r\n";
+    expectedText += "w" + std::to_string(at) + "[^" + std::to_string(at) + "]\n\n";
+    expectedNotes += "[^" + std::to_string(at) + "]: " + text + "\n" + (at < 40 ? "\n" : "");
+  }
+  drive.write("notes.ws", wordStar5(document));
+  testing::TemporaryDirectory scratch;
+  setenv("TMPDIR", scratch.path().c_str(), 1);
+  const CommandLineRun result = run({"to-md", "notes.ws"});
+  unsetenv("TMPDIR");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_EQ(drive.read("notes.md"), expectedText + expectedNotes);
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.path())) << "no scratch file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, MarkdownScratch,
+                         ::testing::Values(host::LinuxPaths::Temporaries::UnnamedWherePossible,
+                                           host::LinuxPaths::Temporaries::Named));
+
+TEST_F(MarkdownCommand, DamagedSequencesAreReportedAndTheConversionSucceeds) {
+  drive.write("one.ws", wordStar5("a\x1d\xff\x00"
+                                  "b\r\n"s));
+  drive.write("two.ws", wordStar5("a\x1d\x09\x00\x01xy\x1d"
+                                  "bc\r\n"s));
+  const CommandLineRun result = run({"to-md", "-q", "one.ws", "two.ws"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.errors,
+            "swapdoc: one.ws: damaged WordStar sequence at byte 129, read on as text\n"
+            "swapdoc: two.ws: 2 damaged WordStar sequences, the first at byte 129, read on as "
+            "text\n");
+  EXPECT_EQ(drive.read("one.md"), "a\u00a0b\n") << "byte FFh is the PC's no-break space";
+}
+
+// A scratch file that cannot be made fails its FILE with a message that
+// says it was the scratch file, and leaves no output.
+TEST_F(MarkdownCommand, AScratchFileThatCannotBeMadeFailsItsFile) {
+  std::string notes;
+  for (int at = 0; at < 30; ++at) notes += "w" + footnote(std::string(3000, 'n')) + "\r\n";
+  drive.write("notes.ws", wordStar5(notes));
+  drive.write("plain.ws", "no notes\r\n");
+  setenv("TMPDIR", drive.file("nowhere").c_str(), 1);
+  const CommandLineRun result = run({"to-md", "notes.ws", "plain.ws"});
+  unsetenv("TMPDIR");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors,
+            "swapdoc: notes.ws: scratch file for notes: No such file or directory\n"
+            "converted 1 file, 1 failed\n");
+  EXPECT_FALSE(drive.exists("notes.md"));
+  EXPECT_EQ(drive.read("plain.md"), "no notes\n");
+}
+
+class InfoCommand : public testing::CommandLineTest {};
+
+TEST_F(InfoCommand, OneLinePerFileInTheirOrder) {
+  drive.write("a.ws",
+              ".he Title\r\n\x02"
+              "Bold\x02 and \x13under\x13 \x8d\ntext.\r\n\x1a\0\0"s);
+  // A footnote's words count, its lines do not.
+  drive.write("b.ws", wordStar5("caf\x82\r\n"
+                                "a\x1d\x01\x00\r\n"s +
+                                    footnote("two\r\nwords"),
+                                "HPLJ4"));
+  drive.write("c.txt", "two words\r\nand three more\r\n\x1a");
+  drive.write("d.txt", "Linux text\n");
+  drive.write("e.bin",
+              "\x7f"
+              "ELF\0\0\0\0\0\0\0\0\x02\0"s);
+  drive.write("f", "");
+  const CommandLineRun result =
+      run({"info", "-j", "3", "a.ws", "b.ws", "c.txt", "d.txt", "missing", "e.bin", "f"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.output,
+            "a.ws: WordStar 3/4 document, 42 bytes, 3 lines, 4 words, enhancements: bold "
+            "underline, dot commands: .he\n"
+            "b.ws: WordStar 5-7 document for printer HPLJ4, 162 bytes, 2 lines, 4 words, 1 "
+            "damaged sequence\n"
+            "c.txt: DOS text, 28 bytes, 2 lines, 5 words\n"
+            "d.txt: Linux text, 11 bytes, 1 line, 2 words\n"
+            "e.bin: not text, 14 bytes\n"
+            "f: empty, 0 bytes\n");
+  EXPECT_EQ(result.errors, "swapdoc: missing: No such file or directory\n")
+      << "no summary: info converts nothing";
+  EXPECT_EQ(files().size(), 6u) << "info writes nothing";
+}
+
+TEST_F(InfoCommand, JsonOneObjectPerFile) {
+  drive.write("a\"b.ws", wordStar5("\x14x\x14\r\n.pa\r\n"s, "PRN"));
+  const CommandLineRun result = run({"info", "--json", "a\"b.ws"});
+  EXPECT_EQ(result.status, 0);
+  const testing::JsonValue object = testing::parseJson(result.output);
+  EXPECT_EQ(object["file"].string, "a\"b.ws");
+  EXPECT_EQ(object["kind"].string, "WordStar 5-7 document");
+  EXPECT_EQ(object["printer"].string, "PRN");
+  EXPECT_EQ(object["bytes"].number, 128 + 10);
+  EXPECT_EQ(object["lines"].number, 2);
+  EXPECT_EQ(object["words"].number, 1);
+  ASSERT_EQ(object["enhancements"].array.size(), 1u);
+  EXPECT_EQ(object["enhancements"].array[0].string, "superscript");
+  ASSERT_EQ(object["dot_commands"].array.size(), 1u);
+  EXPECT_EQ(object["dot_commands"].array[0].string, ".pa");
+  EXPECT_EQ(object["damaged_sequences"].number, 0);
+}
+
+// info reads only: every option about outputs is a usage error, by any
+// name or prefix, and nothing is read or written.
+TEST_F(InfoCommand, RefusesTheOptionsOfOutputs) {
+  drive.write("a.ws", "text\r\n");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"-o", "x"}, "'-o'"}, {{"--output=x"}, "'--output'"},
+      {{"-d", "."}, "'-d'"}, {{"-f"}, "'-f'"},
+      {{"-n"}, "'-n'"},      {{"--no-c"}, "'--no-clobber'"},
+      {{"-k"}, "'-k'"},      {{"--keep"}, "'--keep-date'"},
+      {{"-qk"}, "'-k'"},
+  };
+  for (const auto& [options, shown] : cases) {
+    std::vector<std::string> arguments{"info"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back("a.ws");
+    const CommandLineRun result = run(arguments);
+    EXPECT_EQ(result.status, 2) << shown;
+    EXPECT_EQ(result.output, "") << shown;
+    EXPECT_EQ(result.errors, "swapdoc: option " + shown +
+                                 " is only for to-ws, to-dos and to-md\nTry 'swapdoc --help'.\n");
+  }
+  EXPECT_EQ(files().size(), 1u);
+}
+
+// A line names a FILE as messages do; JSON holds the name as it is, in a
+// string any strict reader takes, with its bytes beside it where it is not
+// UTF-8.
+TEST_F(InfoCommand, NamesQuotedInLinesAndExactInJson) {
+  const std::string names[] = {"nl\nname.ws", "bad\xff.ws", "caf\xc3\xa9 \"q\" \\.ws",
+                               "e\x1b\x7f.ws", "\xed\xa0\x80.ws"};
+  for (const std::string& name : names) drive.write(name, "two words\r\n\x1a");
+  std::vector<std::string> arguments{"info"};
+  arguments.insert(arguments.end(), std::begin(names), std::end(names));
+  const CommandLineRun lines = run(arguments);
+  EXPECT_EQ(lines.status, 0);
+  EXPECT_EQ(lines.output,
+            "'nl'$'\\n''name.ws': DOS text, 12 bytes, 1 line, 2 words\n"
+            "'bad'$'\\377''.ws': DOS text, 12 bytes, 1 line, 2 words\n"
+            "caf\xc3\xa9 \"q\" \\.ws: DOS text, 12 bytes, 1 line, 2 words\n"
+            "'e'$'\\033\\177''.ws': DOS text, 12 bytes, 1 line, 2 words\n"
+            "''$'\\355\\240\\200''.ws': DOS text, 12 bytes, 1 line, 2 words\n");
+  arguments.push_back("--json");
+  const CommandLineRun json = run(arguments);
+  EXPECT_EQ(json.status, 0);
+  std::vector<std::string> objects;
+  for (std::size_t at = 0; at < json.output.size();) {
+    const std::size_t end = json.output.find('\n', at);
+    objects.push_back(json.output.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(objects.size(), std::size(names)) << "one line an object";
+  const std::string replaced[] = {"nl\nname.ws", "bad\uFFFD.ws", names[2], names[3],
+                                  "\uFFFD\uFFFD\uFFFD.ws"};
+  for (std::size_t at = 0; at < objects.size(); ++at) {
+    SCOPED_TRACE(objects[at]);
+    const testing::JsonValue object = testing::parseJson(objects[at]);
+    EXPECT_EQ(object["file"].string, replaced[at]);
+    EXPECT_EQ(object["words"].number, 2);
+    const bool utf8 = replaced[at] == names[at];
+    EXPECT_EQ(object["file_bytes"].isNull(), utf8);
+    if (utf8) continue;
+    std::string bytes;
+    for (const testing::JsonValue& byte : object["file_bytes"].array) {
+      bytes += static_cast<char>(static_cast<int>(byte.number));
+    }
+    EXPECT_EQ(bytes, names[at]);
+  }
+  paths.setStandardInput("x\r\n");
+  EXPECT_EQ(testing::parseJson(run({"info", "--json"}).output)["file"].string, "-");
+}
+
+// The reader that judges info's JSON refuses what a strict reader refuses.
+TEST(JsonReader, RefusesStringsThatAreNotJson) {
+  const std::string refused[] = {
+      "\"a\nb\"",         "\"a\tb\"",    "\"\xff\"",     "\"\xc3\"",  "\"\xc0\xaf\"",
+      "\"\xed\xa0\x80\"", "\"\\ud800\"", "\"\\udc00x\"", "\"\\x41\"", "\"\\u12g4\"",
+  };
+  for (const std::string& text : refused) {
+    EXPECT_THROW(testing::parseJson(text), std::runtime_error) << text;
+  }
+  EXPECT_EQ(testing::parseJson("\"\\ud83d\\ude00 \xc3\xa9\\n\\/\"").string,
+            "\xf0\x9f\x98\x80 \xc3\xa9\n/");
+}
+
+}  // namespace
+}  // namespace swapdoc

@@ -1,0 +1,607 @@
+// to-md's Markdown read back by pandoc and cmark: every word of the
+// document in its order (the words of to-dos --unix), every enhancement the
+// span over the same characters, every paragraph and hard line break where
+// the document has one and nowhere else, and no construct the document
+// does not hold. The documents: the real ones in the shared samples, when
+// they are there, and random ones full of what Markdown would misread.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/fake_host.h"
+#include "support/markdown_conversion.h"
+#include "support/markdown_readers.h"
+#include "support/shell.h"
+
+namespace swapdoc {
+namespace {
+
+using testing::ReadBlock;
+using testing::ReadDocument;
+using testing::ReadLine;
+namespace spans = testing::spans;
+
+const std::filesystem::path SAMPLES =
+    std::filesystem::path(SWAPDOC_SOURCE_DIR) / "../shared/samples";
+
+std::string swapdocBinary() {
+  const char* binary = std::getenv("SWAPDOC_BINARY");
+  return binary != nullptr ? binary : SWAPDOC_BUILD_DIR "/swapdoc";
+}
+
+// ---- What the document says, read by the rules of the mapping, line by
+// line: an independent reading of a WordStar 3/4 document.
+
+struct DocumentLine {
+  ReadLine text;  // soft hyphens as byte 31
+  bool soft = false;
+};
+
+std::uint8_t spanOfCode(std::uint8_t code) {
+  switch (code) {
+    case 0x02:
+    case 0x04:
+      return spans::STRONG;
+    case 0x13:
+    case 0x19:
+      return spans::EMPHASIS;
+    case 0x18:
+      return spans::STRIKEOUT;
+    case 0x14:
+      return spans::SUPERSCRIPT;
+    case 0x16:
+      return spans::SUBSCRIPT;
+    default:
+      return 0;
+  }
+}
+
+std::vector<DocumentLine> documentLines(const std::string& bytes) {
+  std::vector<DocumentLine> lines(1);
+  std::array<int, 32> toggled{};
+  std::array<int, 32> atLineStart{};
+  const auto spansNow = [&] {
+    std::uint8_t over = 0;
+    for (int code = 0; code < 32; ++code) {
+      if (toggled[static_cast<std::size_t>(code)] % 2 == 1) {
+        over |= spanOfCode(static_cast<std::uint8_t>(code));
+      }
+    }
+    return over;
+  };
+  bool afterCr = false;
+  for (const char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte == 26) break;
+    if (afterCr && (byte & 0x7F) == '\n') {
+      afterCr = false;
+      continue;
+    }
+    afterCr = false;
+    const auto code = static_cast<std::uint8_t>(byte & 0x7F);
+    ReadLine& line = lines.back().text;
+    if (code >= 32 && code < 127) {
+      line.add(std::string(1, static_cast<char>(code)), spansNow());
+    } else if (code == '\t' || code == 31) {
+      line.add(std::string(1, static_cast<char>(code)), 0);
+    } else if (code == '\r') {
+      lines.back().soft = byte == 0x8D;
+      // A dot line's codes are its own.
+      if (!line.text.empty() && line.text[0] == '.') toggled = atLineStart;
+      atLineStart = toggled;
+      lines.emplace_back();
+      afterCr = true;
+    } else if (spanOfCode(code) != 0) {
+      ++toggled[code];
+    }
+  }
+  if (lines.back().text.text.empty()) lines.pop_back();
+  return lines;
+}
+
+bool isBlankByte(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// The line without its soft hyphens and its blanks at both ends; whether
+// it ended in a soft hyphen or a hyphen of its own, which a soft return
+// joins to the next line with no blank.
+ReadLine content(const ReadLine& line, bool& joins) {
+  ReadLine out;
+  bool hyphenLast = false;
+  for (std::size_t at = 0; at < line.text.size(); ++at) {
+    const char c = line.text[at];
+    if (c == 31) {
+      hyphenLast = true;
+      continue;
+    }
+    if (isBlankByte(c)) {
+      if (!out.text.empty()) out.add(" ", 0);
+      if (c == ' ') hyphenLast = false;
+      continue;
+    }
+    hyphenLast = c == '-';
+    out.add(std::string(1, c), line.spans[at]);
+  }
+  while (!out.text.empty() && out.text.back() == ' ') {
+    out.text.pop_back();
+    out.spans.pop_back();
+  }
+  joins = hyphenLast;
+  return out;
+}
+
+std::vector<ReadBlock> expectedBlocks(const std::string& bytes, bool stripDots) {
+  std::vector<ReadBlock> blocks;
+  bool inParagraph = false;
+  enum class Before { Nothing, Hard, Soft } before = Before::Nothing;
+  bool joins = false;
+  for (const DocumentLine& line : documentLines(bytes)) {
+    const std::string& text = line.text.text;
+    std::size_t leading = 0;
+    std::size_t at = 0;
+    for (; at < text.size() && (isBlankByte(text[at]) || text[at] == 31); ++at) {
+      if (text[at] != 31) leading += text[at] == '\t' ? 2 : 1;
+    }
+    if (at == text.size()) {
+      inParagraph = false;
+      before = Before::Nothing;
+      continue;
+    }
+    if (text[0] == '.') {
+      inParagraph = false;
+      before = Before::Nothing;
+      const bool pageBreak = text.size() >= 3 && (text[1] | 0x20) == 'p' && (text[2] | 0x20) == 'a';
+      if (pageBreak) {
+        blocks.emplace_back().kind = ReadBlock::Kind::PageBreak;
+      } else if (!stripDots) {
+        blocks.emplace_back().kind = ReadBlock::Kind::Comment;
+      }
+      continue;
+    }
+    bool lineJoins = false;
+    const ReadLine words = content(line.text, lineJoins);
+    if (!inParagraph || (before == Before::Hard && leading >= 2)) {
+      blocks.emplace_back().lines.push_back(words);
+    } else if (before == Before::Soft) {
+      ReadLine& last = blocks.back().lines.back();
+      if (!joins) last.add(" ", 0);
+      last.add(words.text, 0);
+      std::copy(words.spans.begin(), words.spans.end(), last.spans.end() - words.spans.size());
+    } else {
+      blocks.back().lines.push_back(words);
+    }
+    inParagraph = true;
+    before = line.soft ? Before::Soft : Before::Hard;
+    joins = line.soft && lineJoins;
+  }
+  return blocks;
+}
+
+// ---- Comparing.
+
+// Blanks as one space, none at the ends; the spans over blanks do not
+// count, since blanks stand outside the spans next to them.
+ReadLine normalised(const ReadLine& line) {
+  ReadLine out;
+  for (std::size_t at = 0; at < line.text.size(); ++at) {
+    std::string c(1, line.text[at]);
+    // pandoc's escaped blank is a no-break space (C2 A0).
+    if (line.text.compare(at, 2, "\xC2\xA0") == 0) {
+      c = " ";
+      ++at;
+    }
+    if (c == " ") {
+      if (!out.text.empty() && out.text.back() != ' ') out.add(" ", 0);
+      continue;
+    }
+    // Spans are compared over the letters and digits of words: a
+    // punctuation mark at a span's edge may stand outside it.
+    const bool alphanumeric = std::isalnum(static_cast<unsigned char>(c[0])) != 0;
+    out.add(c, alphanumeric ? line.spans[at] : 0);
+  }
+  if (!out.text.empty() && out.text.back() == ' ') {
+    out.text.pop_back();
+    out.spans.pop_back();
+  }
+  return out;
+}
+
+std::string describe(const ReadLine& line) {
+  std::string out;
+  std::uint8_t over = 0;
+  for (std::size_t at = 0; at < line.text.size(); ++at) {
+    if (line.spans[at] != over) {
+      out += "\x01" + std::to_string(line.spans[at]) + "\x02";
+      over = line.spans[at];
+    }
+    out += line.text[at];
+  }
+  return out;
+}
+
+std::string describe(const std::vector<ReadBlock>& blocks) {
+  std::string out;
+  for (const ReadBlock& block : blocks) {
+    if (block.kind == ReadBlock::Kind::Comment) {
+      out += "<comment>\n";
+    } else if (block.kind == ReadBlock::Kind::PageBreak) {
+      out += "<page break>\n";
+    } else {
+      for (const ReadLine& line : block.lines) out += describe(normalised(line)) + " |\n";
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+std::string withoutSpans(std::string described) {
+  std::string out;
+  bool inBrace = false;
+  for (const char c : described) {
+    if (c == '\x01') inBrace = true;
+    if (!inBrace) out += c;
+    if (c == '\x02') inBrace = false;
+  }
+  return out;
+}
+
+// The words of a reading, comments' included, in order; hyphens left out,
+// as a soft hyphen's join leaves one out of the DOS text's line.
+std::vector<std::string> wordsOf(const std::vector<ReadBlock>& blocks) {
+  std::vector<std::string> words;
+  for (const ReadBlock& block : blocks) {
+    for (const ReadLine& line : block.lines) {
+      std::string text = line.text;
+      if (block.kind == ReadBlock::Kind::Comment) {
+        text = text.substr(4, text.size() >= 7 ? text.size() - 7 - (text.back() == '\n') : 0);
+        // A comment holds no "--": the second dash is the Unicode hyphen.
+        for (std::size_t at = text.find("\u2010"); at != std::string::npos;
+             at = text.find("\u2010")) {
+          text.replace(at, 3, "-");
+        }
+      }
+      std::string word;
+      for (std::size_t at = 0; at <= text.size(); ++at) {
+        const bool blank = at == text.size() || text[at] == ' ' || text[at] == '\n' ||
+                           text.compare(at, 2, "\xC2\xA0") == 0;
+        if (!blank) {
+          if (text[at] != '-') word += text[at];
+          continue;
+        }
+        if (!word.empty()) words.push_back(word);
+        word.clear();
+        if (at < text.size() && text[at] == '\xC2') ++at;
+      }
+    }
+  }
+  return words;
+}
+
+struct DosWord {
+  std::string word;
+  bool lastOfLine;
+};
+
+// The words of `to-dos --unix`: a word that ends its line may be the first
+// half of one joined at a (soft) hyphen.
+std::vector<DosWord> dosWords(const std::string& document) {
+  testing::TemporaryDirectory directory;
+  directory.write("in.ws", document);
+  const std::string command = testing::shellQuoted(swapdocBinary()) + " to-dos --unix -q -o " +
+                              testing::shellQuoted(directory.file("out.txt").string()) + " " +
+                              testing::shellQuoted(directory.file("in.ws").string());
+  EXPECT_EQ(testing::runShell(command), 0);
+  const std::string text = directory.read("out.txt");
+  std::vector<DosWord> words;
+  std::string word;
+  for (std::size_t at = 0; at <= text.size(); ++at) {
+    // A page break has no words.
+    const bool lineStart = at == 0 || text[at - 1] == '\n';
+    if (lineStart && text.size() - at >= 3 && text[at] == '.' && (text[at + 1] | 0x20) == 'p' &&
+        (text[at + 2] | 0x20) == 'a') {
+      at = std::min(text.find('\n', at), text.size());
+    }
+    const bool end = at == text.size() || text[at] == '\n';
+    if (!end && text[at] != ' ') {
+      // A soft hyphen that line finishing leaves in the line is none of
+      // the text.
+      if (text[at] != '-' && text[at] != 31) word += text[at];
+      continue;
+    }
+    if (!word.empty()) words.push_back({word, end});
+    word.clear();
+  }
+  return words;
+}
+
+void expectSameWords(const std::vector<DosWord>& expected, const std::vector<std::string>& read,
+                     const std::string& context) {
+  std::size_t e = 0;
+  std::size_t r = 0;
+  while (e < expected.size() && r < read.size()) {
+    // Words that end their lines may be halves of one, joined at hyphens.
+    std::string joined = expected[e].word;
+    std::size_t last = e;
+    while (joined != read[r] && expected[last].lastOfLine && last + 1 < expected.size() &&
+           read[r].starts_with(joined + expected[last + 1].word)) {
+      joined += expected[++last].word;
+    }
+    if (joined == read[r]) {
+      e = last + 1;
+      ++r;
+    } else {
+      ADD_FAILURE() << context << ": word " << r << " is '" << read[r]
+                    << "' where the document has '" << expected[e].word << "'";
+      return;
+    }
+  }
+  EXPECT_EQ(e, expected.size()) << context << ": words of the document missing at the end";
+  EXPECT_EQ(r, read.size()) << context << ": words the document does not have at the end";
+}
+
+// cmark knows no superscript, subscript or strikeout: their delimiters and
+// the escaped blanks inside them stay as text there.
+// The same for blocks, before their blanks are counted.
+std::vector<ReadBlock> cmarkComparable(std::vector<ReadBlock> blocks) {
+  for (ReadBlock& block : blocks) {
+    for (ReadLine& line : block.lines) {
+      ReadLine kept;
+      for (std::size_t at = 0; at < line.text.size(); ++at) {
+        const char c = line.text[at];
+        if (c != '^' && c != '~' && c != '\\') kept.add(std::string(1, c), line.spans[at]);
+      }
+      line = kept;
+    }
+  }
+  return blocks;
+}
+
+std::string cmarkComparable(const std::string& text) {
+  std::string kept;
+  for (const char c : text) {
+    if (c != '^' && c != '~' && c != '\\') kept += c;
+  }
+  return kept;
+}
+
+std::vector<std::string> cmarkComparable(const std::vector<std::string>& words) {
+  std::vector<std::string> out;
+  for (const std::string& word : words) {
+    std::string kept = cmarkComparable(word);
+    if (!kept.empty()) out.push_back(kept);
+  }
+  return out;
+}
+
+void checkReadBack(const std::string& document, const std::string& context) {
+  const std::string markdown = testing::markdownOf(document);
+  const std::string shown = context + "\nMarkdown:\n" + markdown;
+  const ReadDocument pandoc = testing::readWithPandoc(markdown);
+  EXPECT_TRUE(pandoc.faults.empty()) << shown << "\npandoc read: " << pandoc.faults.front();
+  EXPECT_EQ(describe(expectedBlocks(document, false)), describe(pandoc.blocks)) << shown;
+  expectSameWords(dosWords(document), wordsOf(pandoc.blocks), shown);
+
+  const ReadDocument cmark = testing::readWithCmark(markdown);
+  EXPECT_TRUE(cmark.faults.empty()) << shown << "\ncmark read: " << cmark.faults.front();
+  EXPECT_EQ(cmarkComparable(wordsOf(pandoc.blocks)), cmarkComparable(wordsOf(cmark.blocks)))
+      << shown;
+  EXPECT_EQ(withoutSpans(describe(cmarkComparable(expectedBlocks(document, false)))),
+            withoutSpans(describe(cmarkComparable(cmark.blocks))))
+      << shown;
+}
+
+class MarkdownReadBack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* reader : {"pandoc", "cmark"}) {
+      ASSERT_TRUE(testing::readerInstalled(reader))
+          << reader << " is not installed; tools/ensure-deps.sh --test installs it";
+    }
+  }
+};
+
+TEST_F(MarkdownReadBack, EverySampleDocument) {
+  if (!std::filesystem::is_directory(SAMPLES)) GTEST_SKIP() << "no samples at " << SAMPLES;
+  int documents = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(SAMPLES)) {
+    if (entry.path().extension() == ".md") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string document((std::istreambuf_iterator<char>(in)), {});
+    checkReadBack(document, entry.path().filename().string());
+    ++documents;
+  }
+  EXPECT_GT(documents, 0);
+}
+
+// ---- Random documents, made of what a WordStar document holds and of
+// what Markdown would take for markup.
+
+constexpr std::array<const char*, 64> WORDS{
+    "word",       "Experience:", "RIGHT$(A$,", "2)",      "@home",     "me@home.org", "a*b",
+    "2 * 3",      "snake_case",  "_under_",    "`tick`",  "[link](x)", "<tag>",       "&amp;",
+    "x^2",        "H~2~O",       "a|b",        "C:\\DOS", "#tag",      "50%",         "$5",
+    "5$",         "~home",       "1.5",        "e.g.",    "(a)",       "II.",         "4.",
+    "-",          "--",          "+",          "*",       "=",         ">",           ":",
+    "a]",         "[b",          "{c}",        "!",       "<!--",      "-->",         "\\",
+    "***",        "___",         "#",          "[^1]",    "^[x]",      "a_b_c",       "**",
+    "<http://x>", "&#65;",       "|x|",        "i)",      "(@)",       "A.",          "#.",
+    "Term",       "%title",      "...",        "\"q\"",   "it's",      "LA-",         "160",
+    "end.",
+};
+
+constexpr std::array<const char*, 14> LINE_STARTS{
+    "4.  Experience:", "- item", "# head", "> quote", "---",    "===",    "(a) x",
+    "II. x",           ": def",  "~ def",  "+ plus",  "* star", "1) one", "%title",
+};
+
+std::string randomDocument(std::mt19937& random) {
+  std::string document;
+  const auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+  const int lines = 1 + static_cast<int>(pick(12));
+  for (int line = 0; line < lines; ++line) {
+    switch (pick(12)) {
+      case 0:
+        document += ".pa";
+        break;
+      case 1:
+        document += ".he Title \x13x\x13";
+        break;
+      case 2:
+        document += LINE_STARTS[pick(LINE_STARTS.size())];
+        break;
+      case 3:
+        document += "  ";  // an indent
+        break;
+      case 4:
+        document += "\xa0\xa0";  // soft spaces
+        break;
+      default:
+        break;
+    }
+    const int words = static_cast<int>(pick(9));
+    for (int word = 0; word < words; ++word) {
+      if (pick(4) == 0) document += "\x02\x04\x13\x14\x16\x18\x19"[pick(7)];
+      std::string text = WORDS[pick(WORDS.size())];
+      if (pick(5) == 0) text.insert(text.size() / 2, "\x1f");
+      // WordStar 3/4 marks a word's last letter with the high bit.
+      if (pick(3) == 0 && !text.empty()) text.back() = static_cast<char>(text.back() | 0x80);
+      document += text;
+      if (pick(4) == 0) document += "\x02\x04\x13\x14\x16\x18\x19"[pick(7)];
+      if (word + 1 < words) document += pick(6) == 0 ? "\xa0 " : " ";
+    }
+    switch (pick(6)) {
+      case 0:
+        document += "\r\n\r\n";
+        break;
+      case 1:
+      case 2:
+        document += "\r\n";
+        break;
+      case 3:
+        document += "\x1f\x8d\n";  // a soft hyphen at a soft return
+        break;
+      default:
+        document += " \x8d\n";
+        break;
+    }
+  }
+  return document;
+}
+
+// The document's bytes, for a failure's message.
+std::string escaped(const std::string& bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 32 && byte < 127 && byte != '\\') {
+      out += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+TEST_F(MarkdownReadBack, RandomDocuments) {
+  std::mt19937 random(26);
+  for (int round = 0; round < 300; ++round) {
+    const std::string document = randomDocument(random);
+    checkReadBack(document, "random document " + std::to_string(round) + ": " + escaped(document));
+    if (HasFailure()) break;
+  }
+}
+
+// ---- WordStar 5 to 7: random documents of text, font tags, extended
+// characters and sequences broken in every way, whose words pandoc reads
+// as to-dos gives them, and whose damage both commands report alike.
+
+std::string randomSequence(std::mt19937& random) {
+  const auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+  std::string contents(1 + pick(12), 'f');
+  contents[0] = '\x01';  // a font tag
+  for (char& c : contents) c = pick(3) == 0 ? static_cast<char>(random()) : c;
+  const std::size_t length = contents.size() + 3;
+  std::string lengthBytes{static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
+  std::string sequence = "\x1d" + lengthBytes + contents + lengthBytes + "\x1d";
+  switch (pick(5)) {
+    case 0:  // one byte of it damaged
+      sequence[pick(sequence.size())] ^= static_cast<char>(1 + pick(255));
+      break;
+    case 1:  // cut short
+      sequence.resize(pick(sequence.size()));
+      break;
+    default:
+      break;
+  }
+  return sequence;
+}
+
+std::string randomWordStar5(std::mt19937& random) {
+  const auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+  std::string document(128, '\0');
+  document[0] = '\x1d';
+  document[1] = '\x7d';
+  document[125] = '\x7d';
+  document[127] = '\x1d';
+  const int pieces = 1 + static_cast<int>(pick(30));
+  for (int piece = 0; piece < pieces; ++piece) {
+    switch (pick(6)) {
+      case 0:
+        document += randomSequence(random);
+        break;
+      case 1:
+        document += "\x1b\x82\x1c";
+        break;
+      case 2:
+        document += pick(2) == 0 ? "\r\n" : " \x8d\n";
+        break;
+      default:
+        document += WORDS[pick(WORDS.size())];
+        document += " caf\x82 ";
+        break;
+    }
+  }
+  return document;
+}
+
+// The warning the command gives for the document, if any.
+std::string warningOf(const std::string& command, const std::string& document) {
+  testing::TemporaryDirectory directory;
+  directory.write("in.ws", document);
+  const std::string line = testing::shellQuoted(swapdocBinary()) + " " + command + " -q -o - " +
+                           testing::shellQuoted(directory.file("in.ws").string()) +
+                           " > /dev/null 2> " +
+                           testing::shellQuoted(directory.file("err").string());
+  EXPECT_EQ(testing::runShell(line), 0) << command;
+  const std::string warning = directory.read("err");
+  const std::size_t name = warning.find("in.ws: ");
+  return name == std::string::npos ? warning : warning.substr(name);
+}
+
+TEST_F(MarkdownReadBack, WordStar5DocumentsAndTheirDamage) {
+  std::mt19937 random(257);
+  for (int round = 0; round < 120 && !HasFailure(); ++round) {
+    const std::string document = randomWordStar5(random);
+    const std::string context = "document " + std::to_string(round) + ": " + escaped(document);
+    const std::string markdown = testing::markdownOf(document);
+    const ReadDocument pandoc = testing::readWithPandoc(markdown);
+    EXPECT_TRUE(pandoc.faults.empty()) << context << "\n" << markdown;
+    expectSameWords(dosWords(document), wordsOf(pandoc.blocks), context + "\n" + markdown);
+    EXPECT_EQ(warningOf("to-md", document), warningOf("to-dos", document)) << context;
+  }
+}
+
+}  // namespace
+}  // namespace swapdoc

@@ -1,0 +1,286 @@
+// A WordStar document to the exact Markdown of to-md: each row of the
+// mapping, the edges of spans and lines, the characters Markdown would
+// read as markup, WordStar 5 to 7's notes and characters, and the
+// documents other converters misread.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/markdown_conversion.h"
+
+namespace swapdoc {
+namespace {
+
+using testing::markdownOf;
+using namespace std::string_literals;
+
+struct Case {
+  const char* what;
+  std::string document;
+  std::string markdown;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.what;
+}
+
+// The same Markdown whatever the blocks the document comes in.
+void expectMarkdown(const Case& c, MarkdownOptions options = {}) {
+  for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+    EXPECT_EQ(markdownOf(c.document, options, block), c.markdown)
+        << c.what << ", in blocks of " << block;
+  }
+}
+
+class Mapping : public ::testing::TestWithParam<Case> {};
+TEST_P(Mapping, GivesExactMarkdown) {
+  expectMarkdown(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Mapping,
+    ::testing::Values(
+        Case{"soft returns join lines with a space", "one \x8d\ntwo \x8d\nthree\r\n",
+             "one two three\n"},
+        Case{"a soft hyphen at a soft line end joins the word", "exam\x1f\x8d\nple\r\n",
+             "example\n"},
+        Case{"a soft hyphen elsewhere is dropped",
+             "ex\x1f"
+             "ample and\x1f\r\n",
+             "example and\n"},
+        Case{"a word broken at its own hyphen stays whole",
+             "LA-\x8d\n"
+             "160\r\n",
+             "LA-160\n"},
+        Case{"blanks and soft spaces after a soft return are an indent",
+             "Point one \x8d\n\xa0\xa0\xa0goes on \x8d\n   and on.\r\n",
+             "Point one goes on and on.\n"},
+        Case{"a hard return before an empty line ends the paragraph", "a\r\n\r\n\r\nb\r\n",
+             "a\n\nb\n"},
+        Case{"the last line ends its paragraph without a line end", "last", "last\n"},
+        Case{"a hard return before a line of text is a hard line break",
+             "Name\r\nStreet 1\r\nTown\r\n", "Name\\\nStreet 1\\\nTown\n"},
+        Case{"an indented line after a hard return begins a paragraph",
+             "First.\r\n    Second.\r\n\tThird.\r\n", "First.\n\nSecond.\n\nThird.\n"},
+        Case{"one blank is no indent, and goes", "a\r\n b\r\n", "a\\\nb\n"},
+        Case{"blanks at a line's end go, inner ones stay", "a  b   \r\n", "a  b\n"},
+        Case{"a line of blanks ends the paragraph", "a \x8d\n   \r\nb\r\n", "a\n\nb\n"},
+        Case{"soft spaces are spaces",
+             "a\xa0"
+             "b\r\n",
+             "a b\n"},
+        Case{"other control bytes are dropped",
+             "a\x01\x05\x08\x7f"
+             "b\r\n",
+             "ab\n"},
+        Case{"an empty document", "", ""},
+        Case{"the end mark ends the text", "text\r\n\x1a\x1a more", "text\n"},
+        Case{"high bits of WordStar 3/4 go", "Th\xe5 en\xe4\r\n", "The end\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Enhancements, Mapping,
+    ::testing::Values(
+        Case{"bold and double strike are strong",
+             "\x02"
+             "bold\x02 and \x04"
+             "double\x04\r\n",
+             "**bold** and **double**\n"},
+        Case{"spans side by side are one",
+             "\x02"
+             "bold\x02 \x04"
+             "double\x04\r\n",
+             "**bold double**\n"},
+        Case{"bold inside double strike",
+             "\x04"
+             "a \x02"
+             "b\x02 c\x04\r\n",
+             "**a b c**\n"},
+        Case{"underline and italics are emphasis", "\x13under\x13 or \x19ital\x19\r\n",
+             "*under* or *ital*\n"},
+        Case{"strikeout", "\x18gone\x18\r\n", "~~gone~~\n"},
+        Case{"superscript and subscript",
+             "x\x14"
+             "2\x14 H\x16"
+             "2\x16O\r\n",
+             "x^2^ H~2~O\n"},
+        Case{"blanks inside a superscript are escaped", "\x14two words\x14\r\n", "^two\\ words^\n"},
+        Case{"blanks at a span's edges stand outside it", "a\x02 bold \x02x\r\n", "a **bold** x\n"},
+        Case{"a span over a soft return", "\x02one \x8d\ntwo\x02\r\n", "**one two**\n"},
+        Case{"a span over a paragraph end is closed and opened again", "\x02one\r\n\r\ntwo\x02\r\n",
+             "**one**\n\n**two**\n"},
+        Case{"a span over a hard line break", "\x13one\r\ntwo\x13\r\n", "*one*\\\n*two*\n"},
+        Case{"a span still open at the end is closed", "\x02open", "**open**\n"},
+        Case{"bold inside underline",
+             "\x13"
+             "a \x02"
+             "b\x02 c\x13\r\n",
+             "*a **b** c*\n"},
+        Case{"spans closed in the wrong order",
+             "\x13"
+             "a \x02"
+             "b\x13 c\x02\r\n",
+             "*a **b*** **c**\n"},
+        Case{"an empty span leaves nothing", "a\x02\x02 b\x13 \x13\r\n", "a b\n"},
+        Case{"stars open after punctuation that follows a letter",
+             "foo\x02(bar)\x02"
+             "baz\r\n",
+             "foo(**bar**)baz\n"},
+        Case{"a strikeout opens outside a subscript",
+             "\x16"
+             "a\x18"
+             "b\x18\x16\r\n",
+             "~a~<!-- -->~~<!-- -->~b~<!-- -->~~\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    DotCommands, Mapping,
+    ::testing::Values(Case{".pa is a thematic break", "a\r\n.pa\r\nb\r\n", "a\n\n* * *\n\nb\n"},
+                      Case{"other dot lines are comments", ".he Chapter One\r\ntext\r\n",
+                           "<!-- .he Chapter One -->\n\ntext\n"},
+                      Case{"a comment line, a later release's command", "..note\r\n.lm 5\r\n",
+                           "<!-- ..note -->\n\n<!-- .lm 5 -->\n"},
+                      Case{"a dot line ends the paragraph it interrupts",
+                           "one \x8d\n.cp 3\r\ntwo\r\n", "one\n\n<!-- .cp 3 -->\n\ntwo\n"},
+                      Case{"a dot line's print codes are its own", ".he \x13Title\r\nplain\r\n",
+                           "<!-- .he Title -->\n\nplain\n"},
+                      Case{"a comment holds no two dashes", ".. -- x -->\r\n",
+                           "<!-- .. -\u2010 x -\u2010> -->\n"},
+                      Case{"a blank before the period makes no dot line", " .he x\r\n", ".he x\n"},
+                      Case{"a document of dot commands alone", ".he x\r\n.pa\r\n",
+                           "<!-- .he x -->\n\n* * *\n"}));
+
+// Characters that Markdown would read as markup are escaped there, and
+// only there.
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, Mapping,
+    ::testing::Values(
+        Case{"a heading's hashes", "# head\r\n#tag\r\n", "\\# head\\\n#tag\n"},
+        Case{"a quote", "> quote\r\n", "\\> quote\n"},
+        Case{"bullets", "- a\r\n+ b\r\n* c\r\n", "\\- a\\\n\\+ b\\\n\\* c\n"},
+        Case{"a numbered list's marker", "4.  Experience:\r\n", "4\\.  Experience:\n"},
+        Case{"other list markers", "4) x\r\n(a) y\r\nII. z\r\n#. w\r\n",
+             "4\\) x\\\n\\(a) y\\\nII\\. z\\\n#\\. w\n"},
+        Case{"no marker without a blank after it", "1.5 million\r\n4.Experience\r\n",
+             "1.5 million\\\n4.Experience\n"},
+        Case{"a definition's colon", ": def\r\n", "\\: def\n"},
+        Case{"a title block's percent, at the document's start only", "% title\r\n% x\r\n",
+             "\\% title\\\n% x\n"},
+        Case{"a line of dashes under a line of text", "Title\r\n-----\r\n", "Title\\\n\\-----\n"},
+        Case{"a line of equals signs under a line of text", "Title\r\n=====\r\n",
+             "Title\\\n\\=====\n"},
+        Case{"a thematic break", "---\r\n", "\\---\n"},
+        Case{"stars and underscores that could be emphasis", "a*b 2 * 3 _x_ snake_case\r\n",
+             "a\\*b 2 * 3 \\_x\\_ snake_case\n"},
+        Case{"backticks, brackets, backslashes and bars", "`x` [y](z) C:\\DOS a|b\r\n",
+             "\\`x\\` \\[y\\](z) C:\\\\DOS a\\|b\n"},
+        Case{"HTML and entities", "<tag> a < b &amp; & c\r\n", "\\<tag> a < b \\&amp; & c\n"},
+        Case{"TeX math's dollars", "RIGHT$(A$, 2) costs $ 5\r\n", "RIGHT\\$(A\\$, 2) costs $ 5\n"},
+        Case{"a citation's at sign", "@home me@home.org\r\n", "\\@home me@home.org\n"},
+        Case{"tildes and carets", "~x x^2 a ~ b\r\n", "\\~x x\\^2 a ~ b\n"}));
+
+TEST(MarkdownOptions, UnderlineAsSpan) {
+  MarkdownOptions options;
+  options.underlineSpan = true;
+  expectMarkdown({"underline as a span", "\x13under [x]\x13 \x19ital\x19\r\n",
+                  "[under \\[x\\]]{.underline} *ital*\n"},
+                 options);
+}
+
+TEST(MarkdownOptions, StripDotsDropsDotLinesButKeepsPageBreaks) {
+  MarkdownOptions options;
+  options.stripDots = true;
+  expectMarkdown({"dot lines stripped", ".he x\r\na\r\n.pa\r\n..c\r\nb\r\n", "a\n\n* * *\n\nb\n"},
+                 options);
+}
+
+// The documents other converters get wrong, each as the smallest one that
+// shows it.
+INSTANTIATE_TEST_SUITE_P(
+    MisreadElsewhere, Mapping,
+    ::testing::Values(
+        Case{"a WordStar 4 document of hard returns that starts with dot commands",
+             ".op\r\n.lm 10\r\nDear Sir,\r\nThank you.\r\n\r\n    Yours\r\n",
+             "<!-- .op -->\n\n<!-- .lm 10 -->\n\nDear Sir,\\\nThank you.\n\nYours\n"},
+        Case{"a hanging indent of soft spaces after soft returns",
+             "1)\xa0\xa0Point \x8d\n\xa0\xa0\xa0\xa0one \x8d\n\xa0\xa0\xa0\xa0two\r\n\r\n"
+             "2)\xa0\xa0Next\r\n",
+             "1\\)  Point one two\n\n2\\)  Next\n"},
+        Case{"bold inside double strike",
+             "\x04\x02"
+             "both\x02\x04\r\n",
+             "**both**\n"}));
+
+// A WordStar 5 to 7 document: its header, then `text`.
+std::string wordStar5(const std::string& text, const std::string& printer = "HPLASER") {
+  std::string header(128, '\0');
+  header[0] = '\x1d';
+  header[1] = '\x7d';
+  header[125] = '\x7d';
+  header[127] = '\x1d';
+  header.replace(4, printer.size(), printer);
+  return header + text;
+}
+
+// A whole sequence of `type` holding `contents`.
+std::string sequence(char type, const std::string& contents) {
+  const std::size_t length = 1 + contents.size() + 3;
+  const std::string bytes{static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
+  return "\x1d" + bytes + type + contents + bytes + "\x1d";
+}
+
+// A note's sequence: its line count, number and flags, then its text.
+std::string note(char type, const std::string& text) {
+  return sequence(type, std::string("\x01\x00\x01\x00\x00", 5) + text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WordStar5, Mapping,
+    ::testing::Values(
+        Case{"PC characters in UTF-8", wordStar5("caf\x82 \xe1\r\n"), "café ß\n"},
+        Case{"extended characters", wordStar5("\x1b\x82\x1c \x1b\x05\x1c!\r\n"), "é !\n"},
+        Case{"a symbol-font tag changes no character",
+             wordStar5(sequence('\x01', "\x05Symbol") + "Plain English\r\n"), "Plain English\n"},
+        Case{
+            "a footnote, with its text after the document",
+            wordStar5("Text" + note('\x03', "The \x02note\x02.\r\n") + " goes on.\r\n\r\nEnd.\r\n"),
+            "Text[^1] goes on.\n\nEnd.\n\n[^1]: The **note**.\n"},
+        Case{"endnotes and annotations are footnotes too",
+             wordStar5("a" + note('\x04', "end") + " b" + note('\x05', "ann") + "\r\n"),
+             "a[^1] b[^2]\n\n[^1]: end\n\n[^2]: ann\n"},
+        Case{"a note of two paragraphs",
+             wordStar5("a" + note('\x03', "one\r\n\r\ntwo\r\n") + "\r\n"),
+             "a[^1]\n\n[^1]: one\n\n    two\n"},
+        Case{"a note at a paragraph's start", wordStar5(note('\x03', "n") + "a\r\n"),
+             "[^1]a\n\n[^1]: n\n"},
+        Case{"a comment in a paragraph", wordStar5("a " + note('\x06', "hidden -- text") + "b\r\n"),
+             "a <!-- hidden -\u2010 text -->b\n"},
+        Case{"a comment between paragraphs",
+             wordStar5("a\r\n\r\n" + note('\x06', "one\r\ntwo") + "b\r\n"),
+             "a\n\n<!-- one two -->\n\nb\n"},
+        Case{"an end mark inside a sequence is one of its bytes",
+             wordStar5("a" + sequence('\x01', "\x1a") + "b\r\n"), "ab\n"},
+        Case{"a damaged sequence is read on as text",
+             wordStar5("a\x1d\x09\x00\x01xy\x1d"
+                       "bc\r\n"s),
+             "a xybc\n"},
+        Case{"a document that merely starts with 1Dh is read as WordStar 3/4",
+             std::string("\x1dOK\r\n"), "OK\n"}));
+
+TEST(MarkdownDamage, DamagedSequencesAreCountedWhereTheyStart) {
+  testing::StringSink out;
+  testing::StringSpill notes;
+  MarkdownWriter writer(out, notes, {});
+  WordStarReader reader(writer);
+  const std::string document = wordStar5("ok" + sequence('\x01', "x") +
+                                         "a\x1d\x05\x00zz\x1d\x1d\xff\xff"
+                                         "b"s);
+  reader.feed(std::span(reinterpret_cast<const std::uint8_t*>(document.data()), document.size()));
+  reader.finish();
+  EXPECT_EQ(reader.format(), DocumentFormat::WordStar5);
+  EXPECT_EQ(reader.printerName(), "HPLASER");
+  EXPECT_EQ(writer.damagedSequences(), 3u);
+  EXPECT_EQ(writer.firstDamagedAt(), 128u + 2 + 8 + 1) << "header, \"ok\", the font tag, \"a\"";
+}
+
+}  // namespace
+}  // namespace swapdoc

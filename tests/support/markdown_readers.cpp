@@ -1,0 +1,210 @@
+#include "support/markdown_readers.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "support/fake_host.h"
+#include "support/json_value.h"
+#include "support/shell.h"
+
+namespace swapdoc::testing {
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The reader's output for `markdown`, or a fault when it fails.
+std::string runReader(const std::string& command, const std::string& markdown) {
+  TemporaryDirectory directory;
+  directory.write("in.md", markdown);
+  const std::string in = directory.file("in.md").string();
+  const std::string out = directory.file("out").string();
+  const int status =
+      runShell(command + " " + shellQuoted(in) + " > " + shellQuoted(out) + " 2>/dev/null");
+  if (status != 0)
+    throw std::runtime_error(command + " failed with status " + std::to_string(status));
+  return readFile(out);
+}
+
+bool isComment(const std::string& html) {
+  return html.rfind("<!--", 0) == 0;
+}
+
+// pandoc's tree, walked into blocks of lines.
+class PandocWalk {
+ public:
+  explicit PandocWalk(ReadDocument& document) : document_(document) {}
+
+  std::vector<ReadBlock> blocks(const JsonValue& list) {
+    std::vector<ReadBlock> blocks;
+    for (const JsonValue& block : list.array) {
+      const std::string& type = block["t"].string;
+      if (type == "Para" || type == "Plain") {
+        ReadBlock paragraph;
+        paragraph.lines.emplace_back();
+        for (const JsonValue& item : block["c"].array) inlineItem(item, 0, paragraph);
+        blocks.push_back(std::move(paragraph));
+      } else if (type == "RawBlock" && block["c"].array.size() == 2 &&
+                 block["c"].array[0].string == "html" && isComment(block["c"].array[1].string)) {
+        ReadBlock comment;
+        comment.kind = ReadBlock::Kind::Comment;
+        comment.lines.emplace_back().add(block["c"].array[1].string, 0);
+        blocks.push_back(std::move(comment));
+      } else if (type == "HorizontalRule") {
+        ReadBlock pageBreak;
+        pageBreak.kind = ReadBlock::Kind::PageBreak;
+        blocks.push_back(std::move(pageBreak));
+      } else {
+        document_.faults.push_back("a block " + type);
+      }
+    }
+    return blocks;
+  }
+
+ private:
+  void inlineItem(const JsonValue& item, std::uint8_t over, ReadBlock& paragraph) {
+    const std::string& type = item["t"].string;
+    const JsonValue& contents = item["c"];
+    ReadLine& line = paragraph.lines.back();
+    if (type == "Str") {
+      line.add(contents.string, over);
+    } else if (type == "Space" || type == "SoftBreak") {
+      line.add(" ", over);
+    } else if (type == "LineBreak") {
+      paragraph.lines.emplace_back();
+    } else if (type == "Strong" || type == "Emph" || type == "Strikeout" || type == "Superscript" ||
+               type == "Subscript" || type == "Underline") {
+      const std::uint8_t span = type == "Strong"        ? spans::STRONG
+                                : type == "Emph"        ? spans::EMPHASIS
+                                : type == "Strikeout"   ? spans::STRIKEOUT
+                                : type == "Superscript" ? spans::SUPERSCRIPT
+                                : type == "Subscript"   ? spans::SUBSCRIPT
+                                                        : spans::UNDERLINE;
+      for (const JsonValue& inner : contents.array) inlineItem(inner, over | span, paragraph);
+    } else if (type == "Span" && contents.array.size() == 2 &&
+               contents.array[0].array.size() == 3 &&
+               contents.array[0].array[1].array.size() == 1 &&
+               contents.array[0].array[1].array[0].string == "underline") {
+      for (const JsonValue& inner : contents.array[1].array) {
+        inlineItem(inner, over | spans::UNDERLINE, paragraph);
+      }
+    } else if (type == "RawInline" && contents.array.size() == 2 &&
+               contents.array[0].string == "html" && isComment(contents.array[1].string)) {
+      // A comment shows nothing.
+    } else if (type == "Note") {
+      document_.notes.push_back(blocks(contents));
+    } else {
+      document_.faults.push_back("an inline " + type);
+    }
+  }
+
+  ReadDocument& document_;
+};
+
+// cmark's XML, one element a line as cmark writes it.
+class CmarkWalk {
+ public:
+  explicit CmarkWalk(ReadDocument& document) : document_(document) {}
+
+  void walk(const std::string& xml) {
+    std::istringstream lines(xml);
+    std::string line;
+    while (std::getline(lines, line)) {
+      // An element whose text holds line ends goes on to its closing tag.
+      const std::size_t open = line.find('<');
+      const std::size_t nameEnd = line.find_first_of(" />", open + 2);
+      if (open != std::string::npos && line.find(" xml:space") != std::string::npos) {
+        const std::string closing = "</" + line.substr(open + 1, nameEnd - open - 1) + ">";
+        std::string more;
+        while (line.find(closing) == std::string::npos && std::getline(lines, more)) {
+          line += "\n" + more;
+        }
+      }
+      element(line);
+    }
+  }
+
+ private:
+  static std::string decoded(std::string text) {
+    const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+    for (const auto& [entity, character] : entities) {
+      for (std::size_t at = text.find(entity); at != std::string::npos;
+           at = text.find(entity, at + 1)) {
+        text.replace(at, std::string_view(entity).size(), character);
+      }
+    }
+    return text;
+  }
+  static std::string contentOf(const std::string& line) {
+    const std::size_t start = line.find('>');
+    const std::size_t end = line.rfind("</");
+    if (start == std::string::npos || end == std::string::npos || end < start) return "";
+    return decoded(line.substr(start + 1, end - start - 1));
+  }
+
+  void element(const std::string& line) {
+    const std::size_t open = line.find('<');
+    if (open == std::string::npos) return;
+    const std::size_t nameEnd = line.find_first_of(" />", open + 2);
+    const std::string name = line.substr(open + 1, nameEnd - open - 1);
+    if (name == "?xml" || name == "!DOCTYPE" || name == "document" || name == "/document") return;
+    if (name == "paragraph") {
+      document_.blocks.emplace_back().lines.emplace_back();
+    } else if (name == "emph" || name == "strong") {
+      over_ |= name == "emph" ? spans::EMPHASIS : spans::STRONG;
+    } else if (name == "/emph" || name == "/strong") {
+      over_ &= static_cast<std::uint8_t>(~(name == "/emph" ? spans::EMPHASIS : spans::STRONG));
+    } else if (name == "text") {
+      if (!document_.blocks.empty())
+        document_.blocks.back().lines.back().add(contentOf(line), over_);
+    } else if (name == "softbreak") {
+      if (!document_.blocks.empty()) document_.blocks.back().lines.back().add(" ", over_);
+    } else if (name == "linebreak") {
+      if (!document_.blocks.empty()) document_.blocks.back().lines.emplace_back();
+    } else if (name == "html_inline") {
+      if (!isComment(contentOf(line))) document_.faults.push_back("inline HTML " + line);
+    } else if (name == "html_block") {
+      ReadBlock& comment = document_.blocks.emplace_back();
+      comment.kind = ReadBlock::Kind::Comment;
+      comment.lines.emplace_back().add(contentOf(line), 0);
+      if (!isComment(contentOf(line))) document_.faults.push_back("an HTML block " + line);
+    } else if (name == "thematic_break") {
+      document_.blocks.emplace_back().kind = ReadBlock::Kind::PageBreak;
+    } else if (name != "/paragraph" && name != "/text" && name != "/html_block" &&
+               name != "/html_inline") {
+      document_.faults.push_back("an element " + name);
+    }
+  }
+
+  ReadDocument& document_;
+  std::uint8_t over_ = 0;
+};
+
+}  // namespace
+
+ReadDocument readWithPandoc(const std::string& markdown) {
+  ReadDocument document;
+  const JsonValue tree = parseJson(runReader("pandoc -f markdown-smart -t json", markdown));
+  document.blocks = PandocWalk(document).blocks(tree["blocks"]);
+  return document;
+}
+
+ReadDocument readWithCmark(const std::string& markdown) {
+  ReadDocument document;
+  CmarkWalk(document).walk(runReader("cmark -t xml", markdown));
+  return document;
+}
+
+bool readerInstalled(const std::string& program) {
+  return runShell("command -v " + program + " >/dev/null 2>&1") == 0;
+}
+
+}  // namespace swapdoc::testing

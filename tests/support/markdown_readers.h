@@ -1,0 +1,55 @@
+#pragma once
+
+// What pandoc and cmark make of a Markdown text, as the read-back tests
+// compare it with the document it came from: blocks of lines of characters,
+// each with the spans over it, and whatever construct a plain document
+// never gives (a list, a heading, code, math, a link, a citation) named as
+// a fault.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace swapdoc::testing {
+
+namespace spans {
+constexpr std::uint8_t STRONG = 1;
+constexpr std::uint8_t EMPHASIS = 2;
+constexpr std::uint8_t STRIKEOUT = 4;
+constexpr std::uint8_t SUPERSCRIPT = 8;
+constexpr std::uint8_t SUBSCRIPT = 16;
+constexpr std::uint8_t UNDERLINE = 32;
+}  // namespace spans
+
+// A line as read: its bytes (UTF-8) and the spans over each byte.
+struct ReadLine {
+  std::string text;
+  std::vector<std::uint8_t> spans;
+  void add(const std::string& more, std::uint8_t over) {
+    text += more;
+    spans.insert(spans.end(), more.size(), over);
+  }
+};
+
+struct ReadBlock {
+  enum class Kind { Paragraph, Comment, PageBreak };
+  Kind kind = Kind::Paragraph;
+  std::vector<ReadLine> lines;  // a comment's text is its one line
+};
+
+struct ReadDocument {
+  std::vector<ReadBlock> blocks;
+  std::vector<std::vector<ReadBlock>> notes;  // the footnotes, in order
+  std::vector<std::string> faults;            // constructs a document never gives
+};
+
+// pandoc's Markdown with its default extensions but typographic quotes
+// and dashes, read through its JSON tree.
+ReadDocument readWithPandoc(const std::string& markdown);
+// cmark's CommonMark, read through its XML tree.
+ReadDocument readWithCmark(const std::string& markdown);
+
+// Whether the reader is installed; the tests fail, and say so, without it.
+bool readerInstalled(const std::string& program);
+
+}  // namespace swapdoc::testing
