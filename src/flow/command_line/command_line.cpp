@@ -1,6 +1,5 @@
 #include "flow/command_line/command_line.h"
 
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string_view>
@@ -66,7 +65,7 @@ constexpr std::string_view HELP =
     "any failed, 2 for a wrong command line.\n";
 
 std::string normal(const std::string& path) {
-  return std::filesystem::path(path).lexically_normal().string();
+  return lexicallyNormal(path);
 }
 
 std::vector<FileTask> planTasks(const Invocation& invocation) {
