@@ -38,6 +38,12 @@ class EntryBytes {
   int shortAt(std::size_t offset) const {
     return static_cast<std::int16_t>(bytes_[offset] | bytes_[offset + 1] << 8);
   }
+  // A count or size, which is never below zero in an entry.
+  std::optional<std::size_t> countAt(std::size_t offset) const {
+    const int value = shortAt(offset);
+    if (value < 0) return std::nullopt;
+    return static_cast<std::size_t>(value);
+  }
   std::uint8_t at(std::size_t offset) const { return bytes_[offset]; }
   // The NUL-terminated text at `offset`, or nothing when the entry ends
   // before its NUL.
@@ -46,8 +52,9 @@ class EntryBytes {
     const auto* start = bytes_.data() + offset;
     const void* nul = std::memchr(start, 0, bytes_.size() - offset);
     if (nul == nullptr) return std::nullopt;
-    return std::string_view(reinterpret_cast<const char*>(start),
-                            static_cast<const std::uint8_t*>(nul) - start);
+    return std::string_view(
+        reinterpret_cast<const char*>(start),
+        static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - start));
   }
 
  private:
@@ -76,18 +83,19 @@ std::optional<StandardPart> standardPart(const EntryBytes& entry) {
   } else if (magic != LEGACY_MAGIC) {
     return std::nullopt;
   }
-  int counts[5];
-  for (int i = 0; i < 5; ++i) {
-    counts[i] = entry.shortAt(2 + 2 * static_cast<std::size_t>(i));
-    if (counts[i] < 0) return std::nullopt;
+  std::size_t counts[5];
+  for (std::size_t i = 0; i < 5; ++i) {
+    const std::optional<std::size_t> count = entry.countAt(2 + 2 * i);
+    if (!count) return std::nullopt;
+    counts[i] = *count;
   }
   const auto [names, flags, numbers, strings, table] = counts;
-  part.flags = HEADER_SIZE + static_cast<std::size_t>(names);
-  part.flagCount = static_cast<std::size_t>(flags);
+  part.flags = HEADER_SIZE + names;
+  part.flagCount = flags;
   part.offsets = even(part.flags + part.flagCount) + part.numberSize * numbers;
-  part.stringCount = static_cast<std::size_t>(strings);
+  part.stringCount = strings;
   part.table = part.offsets + 2 * part.stringCount;
-  part.tableSize = static_cast<std::size_t>(table);
+  part.tableSize = table;
   if (!entry.holds(part.table, part.tableSize)) return std::nullopt;
   return part;
 }
@@ -108,33 +116,33 @@ bool hasFlag(const EntryBytes& entry, const StandardPart& part, std::size_t inde
 bool hasExtendedString(const EntryBytes& entry, const StandardPart& part, std::string_view name) {
   const std::size_t header = even(part.end());
   if (!entry.holds(header, EXTENDED_HEADER_SIZE)) return false;
-  int counts[3];
-  for (int i = 0; i < 3; ++i) {
-    counts[i] = entry.shortAt(header + 2 * static_cast<std::size_t>(i));
-    if (counts[i] < 0) return false;
+  // The header's counts of flags, numbers and strings, then (past the count
+  // of the table's items, which the sizes make known) the table's size.
+  std::size_t counts[4];
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::optional<std::size_t> count = entry.countAt(header + 2 * (i < 3 ? i : 4));
+    if (!count) return false;
+    counts[i] = *count;
   }
-  const auto [flags, numbers, strings] = counts;
-  const int tableSize = entry.shortAt(header + 8);
-  if (tableSize < 0) return false;
+  const auto [flags, numbers, strings, tableSize] = counts;
   const std::size_t values =
       even(header + EXTENDED_HEADER_SIZE + flags) + part.numberSize * numbers;
-  const std::size_t names = values + 2 * static_cast<std::size_t>(strings);
-  const std::size_t table = names + 2 * static_cast<std::size_t>(flags + numbers + strings);
-  if (!entry.holds(table, static_cast<std::size_t>(tableSize))) return false;
+  const std::size_t names = values + 2 * strings;
+  const std::size_t table = names + 2 * (flags + numbers + strings);
+  if (!entry.holds(table, tableSize)) return false;
   std::size_t namesStart = 0;
-  for (int i = 0; i < strings; ++i) {
-    const int offset = entry.shortAt(values + 2 * static_cast<std::size_t>(i));
-    if (offset < 0) continue;
-    const auto value = entry.textAt(table + static_cast<std::size_t>(offset));
+  for (std::size_t i = 0; i < strings; ++i) {
+    const std::optional<std::size_t> offset = entry.countAt(values + 2 * i);
+    if (!offset) continue;
+    const auto value = entry.textAt(table + *offset);
     if (!value) return false;
-    namesStart = std::max(namesStart, static_cast<std::size_t>(offset) + value->size() + 1);
+    namesStart = std::max(namesStart, *offset + value->size() + 1);
   }
-  for (int i = 0; i < strings; ++i) {
-    const std::size_t slot = static_cast<std::size_t>(flags + numbers + i);
-    const int offset = entry.shortAt(names + 2 * slot);
-    if (offset < 0) continue;
-    if (entry.textAt(table + namesStart + static_cast<std::size_t>(offset)) == name) {
-      return entry.shortAt(values + 2 * static_cast<std::size_t>(i)) >= 0;
+  for (std::size_t i = 0; i < strings; ++i) {
+    const std::optional<std::size_t> offset = entry.countAt(names + 2 * (flags + numbers + i));
+    if (!offset) continue;
+    if (entry.textAt(table + namesStart + *offset) == name) {
+      return entry.countAt(values + 2 * i).has_value();
     }
   }
   return false;
