@@ -300,33 +300,45 @@ bool measureDocument(const Programs& programs, const Scratch& scratch, const Doc
   return ok && same;
 }
 
-// A conversion of a few bytes by name against /bin/true, paired runs.
+// A conversion of a few bytes by name against /bin/true, paired runs: into
+// a new output (the last one removed before the clock starts), over an
+// existing one with -f, and as a filter.
 bool measureStartUp(const Programs& programs, const Scratch& scratch, int pairs) {
   std::ofstream(scratch.file("few.txt")) << "A few words.\r\n";
+  const std::string fresh = scratch.file("new.ws");
   const Launch truth{{"/bin/true"}};
-  const Launch byName{
+  const Launch byName{{programs.swapdoc, "to-ws", "-o", fresh, scratch.file("few.txt")}};
+  const Launch replacing{
       {programs.swapdoc, "to-ws", "-f", "-o", scratch.file("few.ws"), scratch.file("few.txt")}};
   const Launch filter{
       {programs.swapdoc, "to-ws"}, scratch.file("few.txt"), scratch.file("few.out")};
-  std::vector<double> truths, names, filters, nameRatios, filterRatios;
+  std::vector<double> truths, names, replaced, filters;
+  std::vector<double> nameRatios, replacedRatios, filterRatios;
   bool ok = true;
   for (int pair = 0; pair < pairs; ++pair) {
     const Ran t = run(truth);
+    ::unlink(fresh.c_str());
     const Ran n = run(byName);
+    const Ran r = run(replacing);
     const Ran f = run(filter);
-    ok = ok && t.ok && n.ok && f.ok;
+    ok = ok && t.ok && n.ok && r.ok && f.ok;
     truths.push_back(t.seconds);
     names.push_back(n.seconds);
+    replaced.push_back(r.seconds);
     filters.push_back(f.seconds);
     nameRatios.push_back(n.seconds / t.seconds);
+    replacedRatios.push_back(r.seconds / t.seconds);
     filterRatios.push_back(f.seconds / t.seconds);
   }
-  std::printf(
-      "start-up, median of %d paired runs: /bin/true %.0f us; a few bytes by name (-f -o) %.0f us, "
-      "%.2f of /bin/true%s; as a filter %.0f us, %.2f of /bin/true\n",
-      pairs, 1e6 * median(truths), 1e6 * median(names), median(nameRatios),
-      median(nameRatios) <= 1.5 ? "" : " (more than 1.5)", 1e6 * median(filters),
-      median(filterRatios));
+  const auto flag = [](double ratio) { return ratio <= 1.5 ? "" : " (more than 1.5)"; };
+  std::printf("start-up, median of %d paired runs: /bin/true %.0f us\n", pairs,
+              1e6 * median(truths));
+  std::printf("  a few bytes by name to a new output %.0f us, %.2f of /bin/true%s\n",
+              1e6 * median(names), median(nameRatios), flag(median(nameRatios)));
+  std::printf("  the same replacing an output (-f) %.0f us, %.2f of /bin/true%s\n",
+              1e6 * median(replaced), median(replacedRatios), flag(median(replacedRatios)));
+  std::printf("  as a filter %.0f us, %.2f of /bin/true%s\n", 1e6 * median(filters),
+              median(filterRatios), flag(median(filterRatios)));
   return ok;
 }
 

@@ -38,7 +38,6 @@ fuzzer_runtime() {
 need cmake has cmake
 need g++ has g++
 need make has make
-need libncurses-dev test -f /usr/include/term.h
 if [ "$want_test" = 1 ]; then
   need libgtest-dev test -f /usr/include/gtest/gtest.h
   need tmux has tmux
@@ -51,6 +50,8 @@ if [ "$want_test" = 1 ]; then
   # The Markdown of to-md is read back by both kinds of reader.
   need pandoc has pandoc
   need cmark has cmark
+  # tic and infocmp: the terminal descriptions the tests make and check.
+  need ncurses-bin has infocmp
   # The sources localedef makes the tests' Latin-1 locale from.
   need locales test -f /usr/share/i18n/charmaps/ISO-8859-1.gz
 fi

@@ -1,32 +1,20 @@
 #include "host/terminal_description.h"
 
-#include <cstdint>
-
-#include <term.h>
+#include "host/terminfo.h"
 
 namespace swapdoc::host {
-
-namespace {
-
-bool hasString(const char* capability) {
-  const char* value = ::tigetstr(capability);
-  // An absent string is null; a name that is no string capability is -1.
-  return value != nullptr && reinterpret_cast<std::intptr_t>(value) != -1;
-}
-
-}  // namespace
 
 TerminalDescription describeTerminal(const char* term) {
   TerminalDescription description;
   if (term == nullptr || *term == '\0') return description;
-  int found = 0;
-  // Read only: the description is not used to draw, and nothing is sent.
-  if (::setupterm(term, -1, &found) != 0 || found != 1) return description;
+  const std::optional<TerminfoEntry> entry = findTerminfo(term);
+  // A hardcopy or generic entry says too little to go by: such a terminal
+  // is taken as one the database does not know.
+  if (!entry || !entry->usable) return description;
   description.known = true;
-  description.addressesCursor = hasString("cup");
-  description.cursorShapes = hasString("Ss");
-  description.erasesLine = hasString("el");
-  ::del_curterm(cur_term);
+  description.addressesCursor = entry->cursorAddress;
+  description.cursorShapes = entry->cursorStyle;
+  description.erasesLine = entry->clearToLineEnd;
   return description;
 }
 

@@ -1,5 +1,9 @@
 #include "flow/command_line/output_names.h"
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace swapdoc {
@@ -47,6 +51,35 @@ TEST(OutputNames, BesideTheFileOrInTheDirectory) {
   };
   for (const auto& [file, directory, output] : cases) {
     EXPECT_EQ(outputPathFor(file, Direction::ToDos, directory), output) << file;
+  }
+}
+
+// Every path of up to five names drawn from a few that matter, with and
+// without a leading and a trailing slash, normalizes as the C++ library's
+// lexical normal form does; but a path of slashes alone, which the library
+// keeps as it is and Linux takes for the root, is the root.
+TEST(OutputNames, LexicalNormalFormAsTheLibrarysOwn) {
+  const std::vector<std::string> names{"a", "b", ".", "..", ""};
+  std::vector<std::string> paths;
+  std::vector<std::string> shorter{""};
+  for (int length = 1; length <= 5; ++length) {
+    std::vector<std::string> longer;
+    for (const std::string& path : shorter) {
+      for (const std::string& name : names)
+        longer.push_back(length == 1 ? name : path + "/" + name);
+    }
+    paths.insert(paths.end(), longer.begin(), longer.end());
+    shorter = std::move(longer);
+  }
+  for (const std::string& path : paths) {
+    for (const std::string& spelt : {path, "/" + path, path + "/"}) {
+      if (!spelt.empty() && spelt.find_first_not_of('/') == std::string::npos) {
+        EXPECT_EQ(lexicallyNormal(spelt), "/");
+        continue;
+      }
+      EXPECT_EQ(lexicallyNormal(spelt), std::filesystem::path(spelt).lexically_normal().string())
+          << "'" << spelt << "'";
+    }
   }
 }
 

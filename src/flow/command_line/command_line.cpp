@@ -1,6 +1,5 @@
 #include "flow/command_line/command_line.h"
 
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string_view>
@@ -76,7 +75,7 @@ constexpr std::string_view HELP =
     "info: read), 1 when any failed, 2 for a wrong command line.\n";
 
 std::string normal(const std::string& path) {
-  return std::filesystem::path(path).lexically_normal().string();
+  return lexicallyNormal(path);
 }
 
 std::vector<FileTask> planTasks(const Invocation& invocation) {

@@ -1,6 +1,7 @@
 #include "flow/command_line/output_names.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "services/text/ascii.h"
 
@@ -51,6 +52,42 @@ std::string outputPathFor(std::string_view file, Direction direction,
     path = file.substr(0, slash + 1);
   }
   return path + outputNameFor(name, direction);
+}
+
+std::string lexicallyNormal(std::string_view path) {
+  if (path.empty()) return {};
+  const bool rooted = path.front() == '/';
+  std::vector<std::string_view> names;
+  // Whether the last name leaves a slash after it: a trailing slash, a
+  // trailing ".", or a ".." that took away the name before it.
+  bool slashAfter = false;
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = path.find('/', start);
+    const std::string_view name = path.substr(start, slash - start);
+    const bool last = slash == std::string_view::npos;
+    if (name.empty() || name == ".") {
+      slashAfter = slashAfter || last;
+    } else if (name != "..") {
+      names.push_back(name);
+      slashAfter = false;
+    } else if (!names.empty() && names.back() != "..") {
+      names.pop_back();
+      slashAfter = true;
+    } else {
+      if (!rooted) names.push_back(name);
+      slashAfter = false;
+    }
+    if (last) break;
+    start = slash + 1;
+  }
+  std::string normal = rooted ? "/" : "";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) normal += '/';
+    normal += names[i];
+  }
+  if (names.empty()) return rooted ? normal : ".";
+  if (slashAfter && names.back() != "..") normal += '/';
+  return normal;
 }
 
 }  // namespace swapdoc

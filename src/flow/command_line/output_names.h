@@ -20,4 +20,9 @@ std::string outputNameFor(std::string_view fileName, Direction direction);
 std::string outputPathFor(std::string_view file, Direction direction,
                           const std::optional<std::string>& directory);
 
+// The path with its "." names, repeated slashes and "name/.." pairs taken
+// out, as a path's lexical normal form has them, so that two spellings of
+// one place compare equal; nothing on the disk is looked at.
+std::string lexicallyNormal(std::string_view path);
+
 }  // namespace swapdoc

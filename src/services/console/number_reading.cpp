@@ -1,7 +1,7 @@
 #include "services/console/number_reading.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "services/errors/run_error.h"
@@ -107,8 +107,10 @@ double decimalNumber(NumberText& text) {
   if (order > 39) raiseError(errors::NUMERIC_OVERFLOW);
   if (order < -40) return 0.0;
   const std::string literal = digits + "e" + std::to_string(exponent);
-  double value = 0.0;
-  std::from_chars(literal.data(), literal.data() + literal.size(), value);
+  // The literal is digits and an exponent alone, which reads the same in
+  // every locale; the C library's reading keeps the program clear of the
+  // maths library that the C++ one would load at every start.
+  double value = std::strtod(literal.c_str(), nullptr);
   if (value > LARGEST) raiseError(errors::NUMERIC_OVERFLOW);
   if (value < SMALLEST) return 0.0;
   return negative ? -value : value;
@@ -128,7 +130,13 @@ double numberFromText(std::string_view text) {
 std::int16_t roundToInteger(double value) {
   if (!(value > -32768.5 && value < 32767.5)) raiseError(errors::NUMERIC_OVERFLOW);
   if (std::fabs(value) < 0.5) return 0;
-  return static_cast<std::int16_t>(std::round(value));
+  // Halves away from zero; within these bounds the cut to a whole number
+  // is exact, and so is what it leaves.
+  const auto whole = static_cast<std::int16_t>(value);
+  const double rest = value - whole;
+  if (rest >= 0.5) return static_cast<std::int16_t>(whole + 1);
+  if (rest <= -0.5) return static_cast<std::int16_t>(whole - 1);
+  return whole;
 }
 
 }  // namespace swapdoc
