@@ -137,25 +137,50 @@ TEST_F(CommandLineOnATerminal, AWholeFolderWithLongLowerCaseNames) {
             "This is memo text\r\n");
 }
 
-TEST(CommandLine, TheReadmesArchiveExampleRunsAsShown) {
+// The shell lines of the README's first code block after `heading`, with
+// this build's swapdoc and its messages kept in `err`.
+std::string readmeScript(const std::string& heading) {
   std::ifstream readme(std::string(SWAPDOC_SOURCE_DIR) + "/README.md");
   std::string line;
-  while (std::getline(readme, line) && line != "## Converting files by name") {
+  while (std::getline(readme, line) && line != heading) {
   }
   while (std::getline(readme, line) && line.rfind("```", 0) != 0) {
   }
-  std::string command;
-  ASSERT_TRUE(std::getline(readme, command));
-  ASSERT_EQ(command.rfind("swapdoc ", 0), 0u) << command;
+  std::string script;
+  while (std::getline(readme, line) && line.rfind("```", 0) != 0) {
+    script +=
+        line.rfind("swapdoc ", 0) == 0 ? "$SWAPDOC" + line.substr(7) + " 2>> err\n" : line + "\n";
+  }
+  return script;
+}
+
+TEST(CommandLine, TheReadmesArchiveExampleRunsAsShown) {
+  const std::string script = readmeScript("## Converting files by name");
+  ASSERT_NE(script.find("$SWAPDOC to-dos"), std::string::npos) << script;
   TemporaryDirectory drive;
   std::filesystem::create_directory(drive.file("archive"));
-  std::filesystem::create_directory(drive.file("text"));
   drive.write("archive/MEMO.WS", MEMO);
   drive.write("archive/OTHER.WS", MEMO);
-  EXPECT_EQ(shellIn(drive, "$SWAPDOC" + command.substr(7) + " 2> err"), 0);
+  EXPECT_EQ(shellIn(drive, script), 0) << script;
   EXPECT_EQ(drive.read("err"), "converted 2 files\n");
   EXPECT_EQ(drive.read("text/MEMO.TXT").substr(0, 19), "This is memo text\r\n");
   EXPECT_TRUE(drive.exists("text/OTHER.TXT"));
+}
+
+TEST(CommandLine, TheReadmesMarkdownRecipeRunsAsShown) {
+  ASSERT_TRUE(installed("pandoc")) << "pandoc is not installed: install the package pandoc";
+  const std::string script = readmeScript("## Archives into Markdown");
+  ASSERT_NE(script.find("$SWAPDOC to-md"), std::string::npos) << script;
+  TemporaryDirectory drive;
+  std::filesystem::create_directory(drive.file("archive"));
+  drive.write("archive/MEMO.WS", MEMO);
+  EXPECT_EQ(shellIn(drive, "{\n" + script + "} > out"), 0) << script;
+  EXPECT_EQ(drive.read("out"),
+            "archive/MEMO.WS: WordStar 3/4 document, 39 bytes, 2 lines, 7 words, enhancements: "
+            "underline\n");
+  EXPECT_EQ(drive.read("md/MEMO.MD"), "This is *memo* text with a hyphen.\n");
+  EXPECT_TRUE(drive.exists("md/MEMO.docx"));
+  EXPECT_NE(drive.read("MEMO.html").find("<em>memo</em>"), std::string::npos);
 }
 
 // What the installed completion offers after the words typed so far.
