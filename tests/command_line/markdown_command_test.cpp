@@ -9,28 +9,19 @@
 
 #include "command_line_support.h"
 #include "support/json_value.h"
+#include "support/wordstar5_bytes.h"
 
 namespace swapdoc {
 namespace {
 
 using testing::CommandLineRun;
+using testing::sequence;
+using testing::wordStar5Document;
 using namespace std::string_literals;
 
-// A WordStar 5 to 7 document: its header naming `printer`, then `text`.
-std::string wordStar5(const std::string& text, const std::string& printer = "LASER") {
-  std::string header(128, '\0');
-  header[0] = '\x1d';
-  header[1] = '\x7d';
-  header[125] = '\x7d';
-  header[127] = '\x1d';
-  header.replace(4, printer.size(), printer);
-  return header + text;
-}
-
+// A footnote's sequence: its line count, number and flags, then its text.
 std::string footnote(const std::string& text) {
-  const std::size_t length = 1 + 5 + text.size() + 3;
-  const std::string bytes{static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
-  return "\x1d" + bytes + "\x03" + std::string(5, '\x01') + text + bytes + "\x1d";
+  return sequence(3, std::string(5, '\x01') + text);
 }
 
 class MarkdownCommand : public testing::CommandLineTest {};
@@ -103,7 +94,7 @@ TEST_P(MarkdownScratch, LongNotesComeAfterTheDocumentThroughAScratchFile) {
     expectedText += "w" + std::to_string(at) + "[^" + std::to_string(at) + "]\n\n";
     expectedNotes += "[^" + std::to_string(at) + "]: " + text + "\n" + (at < 40 ? "\n" : "");
   }
-  drive.write("notes.ws", wordStar5(document));
+  drive.write("notes.ws", wordStar5Document(document));
   testing::TemporaryDirectory scratch;
   setenv("TMPDIR", scratch.path().c_str(), 1);
   const CommandLineRun result = run({"to-md", "notes.ws"});
@@ -118,10 +109,10 @@ INSTANTIATE_TEST_SUITE_P(Temporaries, MarkdownScratch,
                                            host::LinuxPaths::Temporaries::Named));
 
 TEST_F(MarkdownCommand, DamagedSequencesAreReportedAndTheConversionSucceeds) {
-  drive.write("one.ws", wordStar5("a\x1d\xff\x00"
-                                  "b\r\n"s));
-  drive.write("two.ws", wordStar5("a\x1d\x09\x00\x01xy\x1d"
-                                  "bc\r\n"s));
+  drive.write("one.ws", wordStar5Document("a\x1d\xff\x00"
+                                          "b\r\n"s));
+  drive.write("two.ws", wordStar5Document("a\x1d\x09\x00\x01xy\x1d"
+                                          "bc\r\n"s));
   const CommandLineRun result = run({"to-md", "-q", "one.ws", "two.ws"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.errors,
@@ -136,7 +127,7 @@ TEST_F(MarkdownCommand, DamagedSequencesAreReportedAndTheConversionSucceeds) {
 TEST_F(MarkdownCommand, AScratchFileThatCannotBeMadeFailsItsFile) {
   std::string notes;
   for (int at = 0; at < 30; ++at) notes += "w" + footnote(std::string(3000, 'n')) + "\r\n";
-  drive.write("notes.ws", wordStar5(notes));
+  drive.write("notes.ws", wordStar5Document(notes));
   drive.write("plain.ws", "no notes\r\n");
   setenv("TMPDIR", drive.file("nowhere").c_str(), 1);
   const CommandLineRun result = run({"to-md", "notes.ws", "plain.ws"});
@@ -156,10 +147,10 @@ TEST_F(InfoCommand, OneLinePerFileInTheirOrder) {
               ".he Title\r\n\x02"
               "Bold\x02 and \x13under\x13 \x8d\ntext.\r\n\x1a\0\0"s);
   // A footnote's words count, its lines do not.
-  drive.write("b.ws", wordStar5("caf\x82\r\n"
-                                "a\x1d\x01\x00\r\n"s +
-                                    footnote("two\r\nwords"),
-                                "HPLJ4"));
+  drive.write("b.ws", wordStar5Document("caf\x82\r\n"
+                                        "a\x1d\x01\x00\r\n"s +
+                                            footnote("two\r\nwords"),
+                                        "HPLJ4"));
   drive.write("c.txt", "two words\r\nand three more\r\n\x1a");
   drive.write("d.txt", "Linux text\n");
   drive.write("e.bin",
@@ -184,7 +175,7 @@ TEST_F(InfoCommand, OneLinePerFileInTheirOrder) {
 }
 
 TEST_F(InfoCommand, JsonOneObjectPerFile) {
-  drive.write("a\"b.ws", wordStar5("\x14x\x14\r\n.pa\r\n"s, "PRN"));
+  drive.write("a\"b.ws", wordStar5Document("\x14x\x14\r\n.pa\r\n"s, "PRN"));
   const CommandLineRun result = run({"info", "--json", "a\"b.ws"});
   EXPECT_EQ(result.status, 0);
   const testing::JsonValue object = testing::parseJson(result.output);

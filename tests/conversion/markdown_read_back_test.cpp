@@ -21,6 +21,7 @@
 #include "support/markdown_conversion.h"
 #include "support/markdown_readers.h"
 #include "support/shell.h"
+#include "support/wordstar5_bytes.h"
 
 namespace swapdoc {
 namespace {
@@ -532,9 +533,8 @@ std::string randomSequence(std::mt19937& random) {
   std::string contents(1 + pick(12), 'f');
   contents[0] = '\x01';  // a font tag
   for (char& c : contents) c = pick(3) == 0 ? static_cast<char>(random()) : c;
-  const std::size_t length = contents.size() + 3;
-  std::string lengthBytes{static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
-  std::string sequence = "\x1d" + lengthBytes + contents + lengthBytes + "\x1d";
+  // The font tag's type is the first of its contents.
+  std::string sequence = testing::sequence(contents[0], contents.substr(1));
   switch (pick(5)) {
     case 0:  // one byte of it damaged
       sequence[pick(sequence.size())] ^= static_cast<char>(1 + pick(255));
@@ -550,11 +550,7 @@ std::string randomSequence(std::mt19937& random) {
 
 std::string randomWordStar5(std::mt19937& random) {
   const auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
-  std::string document(128, '\0');
-  document[0] = '\x1d';
-  document[1] = '\x7d';
-  document[125] = '\x7d';
-  document[127] = '\x1d';
+  std::string document = testing::documentHeader("");
   const int pieces = 1 + static_cast<int>(pick(30));
   for (int piece = 0; piece < pieces; ++piece) {
     switch (pick(6)) {

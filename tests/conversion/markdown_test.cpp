@@ -8,11 +8,14 @@
 #include <string>
 
 #include "support/markdown_conversion.h"
+#include "support/wordstar5_bytes.h"
 
 namespace swapdoc {
 namespace {
 
 using testing::markdownOf;
+using testing::sequence;
+using testing::wordStar5Document;
 using namespace std::string_literals;
 
 struct Case {
@@ -210,24 +213,6 @@ INSTANTIATE_TEST_SUITE_P(
              "both\x02\x04\r\n",
              "**both**\n"}));
 
-// A WordStar 5 to 7 document: its header, then `text`.
-std::string wordStar5(const std::string& text, const std::string& printer = "HPLASER") {
-  std::string header(128, '\0');
-  header[0] = '\x1d';
-  header[1] = '\x7d';
-  header[125] = '\x7d';
-  header[127] = '\x1d';
-  header.replace(4, printer.size(), printer);
-  return header + text;
-}
-
-// A whole sequence of `type` holding `contents`.
-std::string sequence(char type, const std::string& contents) {
-  const std::size_t length = 1 + contents.size() + 3;
-  const std::string bytes{static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
-  return "\x1d" + bytes + type + contents + bytes + "\x1d";
-}
-
 // A note's sequence: its line count, number and flags, then its text.
 std::string note(char type, const std::string& text) {
   return sequence(type, std::string("\x01\x00\x01\x00\x00", 5) + text);
@@ -236,32 +221,34 @@ std::string note(char type, const std::string& text) {
 INSTANTIATE_TEST_SUITE_P(
     WordStar5, Mapping,
     ::testing::Values(
-        Case{"PC characters in UTF-8", wordStar5("caf\x82 \xe1\r\n"), "café ß\n"},
-        Case{"extended characters", wordStar5("\x1b\x82\x1c \x1b\x05\x1c!\r\n"), "é !\n"},
+        Case{"PC characters in UTF-8", wordStar5Document("caf\x82 \xe1\r\n"), "café ß\n"},
+        Case{"extended characters", wordStar5Document("\x1b\x82\x1c \x1b\x05\x1c!\r\n"), "é !\n"},
         Case{"a symbol-font tag changes no character",
-             wordStar5(sequence('\x01', "\x05Symbol") + "Plain English\r\n"), "Plain English\n"},
-        Case{
-            "a footnote, with its text after the document",
-            wordStar5("Text" + note('\x03', "The \x02note\x02.\r\n") + " goes on.\r\n\r\nEnd.\r\n"),
-            "Text[^1] goes on.\n\nEnd.\n\n[^1]: The **note**.\n"},
+             wordStar5Document(sequence('\x01', "\x05Symbol") + "Plain English\r\n"),
+             "Plain English\n"},
+        Case{"a footnote, with its text after the document",
+             wordStar5Document("Text" + note('\x03', "The \x02note\x02.\r\n") +
+                               " goes on.\r\n\r\nEnd.\r\n"),
+             "Text[^1] goes on.\n\nEnd.\n\n[^1]: The **note**.\n"},
         Case{"endnotes and annotations are footnotes too",
-             wordStar5("a" + note('\x04', "end") + " b" + note('\x05', "ann") + "\r\n"),
+             wordStar5Document("a" + note('\x04', "end") + " b" + note('\x05', "ann") + "\r\n"),
              "a[^1] b[^2]\n\n[^1]: end\n\n[^2]: ann\n"},
         Case{"a note of two paragraphs",
-             wordStar5("a" + note('\x03', "one\r\n\r\ntwo\r\n") + "\r\n"),
+             wordStar5Document("a" + note('\x03', "one\r\n\r\ntwo\r\n") + "\r\n"),
              "a[^1]\n\n[^1]: one\n\n    two\n"},
-        Case{"a note at a paragraph's start", wordStar5(note('\x03', "n") + "a\r\n"),
+        Case{"a note at a paragraph's start", wordStar5Document(note('\x03', "n") + "a\r\n"),
              "[^1]a\n\n[^1]: n\n"},
-        Case{"a comment in a paragraph", wordStar5("a " + note('\x06', "hidden -- text") + "b\r\n"),
+        Case{"a comment in a paragraph",
+             wordStar5Document("a " + note('\x06', "hidden -- text") + "b\r\n"),
              "a <!-- hidden -\u2010 text -->b\n"},
         Case{"a comment between paragraphs",
-             wordStar5("a\r\n\r\n" + note('\x06', "one\r\ntwo") + "b\r\n"),
+             wordStar5Document("a\r\n\r\n" + note('\x06', "one\r\ntwo") + "b\r\n"),
              "a\n\n<!-- one two -->\n\nb\n"},
         Case{"an end mark inside a sequence is one of its bytes",
-             wordStar5("a" + sequence('\x01', "\x1a") + "b\r\n"), "ab\n"},
+             wordStar5Document("a" + sequence('\x01', "\x1a") + "b\r\n"), "ab\n"},
         Case{"a damaged sequence is read on as text",
-             wordStar5("a\x1d\x09\x00\x01xy\x1d"
-                       "bc\r\n"s),
+             wordStar5Document("a\x1d\x09\x00\x01xy\x1d"
+                               "bc\r\n"s),
              "a xybc\n"},
         Case{"a document that merely starts with 1Dh is read as WordStar 3/4",
              std::string("\x1dOK\r\n"), "OK\n"}));
@@ -271,9 +258,9 @@ TEST(MarkdownDamage, DamagedSequencesAreCountedWhereTheyStart) {
   testing::StringSpill notes;
   MarkdownWriter writer(out, notes, {});
   WordStarReader reader(writer);
-  const std::string document = wordStar5("ok" + sequence('\x01', "x") +
-                                         "a\x1d\x05\x00zz\x1d\x1d\xff\xff"
-                                         "b"s);
+  const std::string document = wordStar5Document("ok" + sequence('\x01', "x") +
+                                                 "a\x1d\x05\x00zz\x1d\x1d\xff\xff"
+                                                 "b"s);
   reader.feed(std::span(reinterpret_cast<const std::uint8_t*>(document.data()), document.size()));
   reader.finish();
   EXPECT_EQ(reader.format(), DocumentFormat::WordStar5);

@@ -14,21 +14,13 @@
 
 #include "flow/command_line/conversion_run.h"
 #include "support/memory_file.h"
+#include "support/wordstar5_bytes.h"
 
 namespace swapdoc {
 namespace {
 
 using testing::MemoryFile;
-
-std::string lengthBytes(std::size_t length) {
-  return {static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
-}
-
-std::string sequence(int type, const std::string& contents) {
-  const std::size_t length = 1 + contents.size() + 3;
-  return "\x1d" + lengthBytes(length) + static_cast<char>(type) + contents + lengthBytes(length) +
-         "\x1d";
-}
+using testing::sequence;
 
 struct BuiltDocument {
   std::string bytes;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "support/wordstar5_bytes.h"
 #include "wordstar_conversion.h"
 
 namespace swapdoc {
@@ -16,26 +17,10 @@ namespace {
 using namespace testing;
 using namespace std::string_literals;
 
-// Two length bytes, low first.
-std::string lengthBytes(std::size_t length) {
-  return {static_cast<char>(length & 0xFF), static_cast<char>(length >> 8)};
-}
-
-// A symmetrical sequence: 1Dh, its length, its type and contents, the
-// length again and 1Dh; the length counts every byte after the first two
-// length bytes.
-std::string sequence(int type, const std::string& contents) {
-  const std::size_t length = 1 + contents.size() + 3;
-  return "\x1d" + lengthBytes(length) + static_cast<char>(type) + contents + lengthBytes(length) +
-         "\x1d";
-}
-
-// The 128-byte header: a sequence of type 0 holding, as real headers do, a
-// printer name among binary settings, an end mark and a CR among them.
+// The 128-byte header, holding, as real headers do, a printer name among
+// binary settings, an end mark and a CR among them.
 std::string header() {
-  std::string contents = std::string("HPLJ2-25\x1a\r\n", 11);
-  contents.resize(121, '\0');
-  const std::string bytes = sequence(0, contents);
+  const std::string bytes = documentHeader(std::string("HPLJ2-25\x1a\r\n", 11));
   EXPECT_EQ(bytes.size(), 128u);
   EXPECT_EQ(bytes.substr(0, 3), std::string("\x1d\x7d\x00", 3));
   return bytes;
