@@ -34,14 +34,14 @@ struct Frame {
   bool whole() const { return lengthAgain && closed; }
 };
 
-Frame frameAt(ChannelTable& channels, int number, std::size_t offset) {
+Frame frameAt(const SequenceLook& look, std::size_t offset) {
   Frame frame;
   std::array<std::uint8_t, 2> length{};
-  if (peekData(channels, number, offset, length) < length.size()) return frame;
+  if (look(offset, length) < length.size()) return frame;
   frame.length = lengthOf(length[0], length[1]);
   if (*frame.length < SHORTEST) return frame;
   std::array<std::uint8_t, 3> trailer{};
-  const std::size_t got = peekData(channels, number, offset + *frame.length - 1, trailer);
+  const std::size_t got = look(offset + *frame.length - 1, trailer);
   frame.lengthAgain = got >= 2 && lengthOf(trailer[0], trailer[1]) == *frame.length;
   frame.closed = got == trailer.size() && trailer[2] == SEQUENCE_MARK;
   return frame;
@@ -49,13 +49,13 @@ Frame frameAt(ChannelTable& channels, int number, std::size_t offset) {
 
 // Where a sequence whose length bytes were damaged closes: at the first of
 // the next few 1Dh bytes that has before it the length that puts it there.
-std::optional<std::uint32_t> closeByTrailer(ChannelTable& channels, int number) {
+std::optional<std::uint32_t> closeByTrailer(const SequenceLook& look) {
   std::array<std::uint8_t, 1024> chunk{};
   int tried = 0;
   // Each chunk begins with the two bytes before the first one it tries.
   for (std::size_t from = 2; from <= LONGEST + 1; from += chunk.size() - 2) {
     const std::size_t wanted = std::min<std::size_t>(chunk.size(), LONGEST + 4 - from);
-    const std::size_t got = peekData(channels, number, from - 2, std::span(chunk).first(wanted));
+    const std::size_t got = look(from - 2, std::span(chunk).first(wanted));
     for (std::size_t at = 2; at < got; ++at) {
       const void* mark = std::memchr(chunk.data() + at, SEQUENCE_MARK, got - at);
       if (mark == nullptr) break;
@@ -78,17 +78,22 @@ std::optional<std::uint32_t> closeByTrailer(ChannelTable& channels, int number) 
 // true one; a damaged trailer by the length, which reaches its closing 1Dh
 // (unless that is the opening of a whole sequence after it); a damaged
 // closing byte by the length and the length again.
-SequenceFrame examineSequence(ChannelTable& channels, int number) {
-  const Frame frame = frameAt(channels, number, 0);
+SequenceFrame judgeSequence(const SequenceLook& look) {
+  const Frame frame = frameAt(look, 0);
   if (frame.whole()) return {SequenceFrame::Kind::Whole, *frame.length + 2};
-  if (const std::optional<std::uint32_t> close = closeByTrailer(channels, number)) {
+  if (const std::optional<std::uint32_t> close = closeByTrailer(look)) {
     return {SequenceFrame::Kind::Damaged, *close + 1};
   }
-  if (frame.lengthAgain ||
-      (frame.closed && !frameAt(channels, number, *frame.length + 2).whole())) {
+  if (frame.lengthAgain || (frame.closed && !frameAt(look, *frame.length + 2).whole())) {
     return {SequenceFrame::Kind::Damaged, *frame.length + 2};
   }
   return {SequenceFrame::Kind::Stray, 0};
+}
+
+SequenceFrame examineSequence(ChannelTable& channels, int number) {
+  return judgeSequence([&](std::size_t offset, std::span<std::uint8_t> into) {
+    return peekData(channels, number, offset, into);
+  });
 }
 
 }  // namespace swapdoc

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 
 #include "services/files/channel_table.h"
 
@@ -21,6 +24,13 @@ struct SequenceFrame {
   Kind kind = Kind::Stray;
   std::uint32_t bytes = 0;
 };
+
+// The bytes after an opening 1Dh, from `offset` on (0 is the first length
+// byte), copied into `into` as far as the document holds them: how many.
+using SequenceLook = std::function<std::size_t(std::size_t offset, std::span<std::uint8_t> into)>;
+
+// The judgement of the 1Dh by what `look` shows, within 64 KiB after it.
+SequenceFrame judgeSequence(const SequenceLook& look);
 
 // Looks at the data after an opening 1Dh just taken from the input channel
 // `number`, and takes none of it: a look at most 64 KiB ahead, which finds

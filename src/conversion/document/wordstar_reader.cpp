@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "conversion/sequence_frame.h"
 #include "services/text/byte_values.h"
 
 namespace swapdoc {
@@ -187,8 +188,6 @@ namespace {
 
 // Offsets count from the first length byte, after the opening 1Dh.
 constexpr std::size_t LONGEST = 0xFFFF;
-// How many 1Dh bytes after a damaged length are tried as its close.
-constexpr int CLOSES_TRIED = 16;
 // Enough to judge any 1Dh: a sequence of the longest length, and whether
 // one after it is whole.
 constexpr std::size_t JUDGED_WITHIN = 1 + 2 * (2 + LONGEST) + 1;
@@ -197,39 +196,14 @@ std::size_t lengthOf(std::uint8_t low, std::uint8_t high) {
   return static_cast<std::size_t>(low | high << 8);
 }
 
-// The framing of a sequence whose length bytes lie at `offset` of `after`
-// (the bytes after an opening 1Dh), as far as they go.
-struct Frame {
-  bool lengthThere = false;
-  std::size_t length = 0;
-  bool lengthAgain = false;
-  bool closed = false;
-  bool whole() const { return lengthAgain && closed; }
-};
-
-Frame frameAt(std::span<const std::uint8_t> after, std::size_t offset) {
-  Frame frame;
-  if (after.size() < offset + 2) return frame;
-  frame.lengthThere = true;
-  frame.length = lengthOf(after[offset], after[offset + 1]);
-  if (frame.length < SEQUENCE_TAIL) return frame;
-  const std::size_t trailer = offset + frame.length - 1;
-  frame.lengthAgain =
-      after.size() >= trailer + 2 && lengthOf(after[trailer], after[trailer + 1]) == frame.length;
-  frame.closed = after.size() >= trailer + 3 && after[trailer + 2] == SEQUENCE_MARK;
-  return frame;
-}
-
-// Where a sequence whose length was damaged closes: at the first of the
-// next few 1Dh bytes that has before it the length that puts it there.
-std::optional<std::size_t> closeByTrailer(std::span<const std::uint8_t> after) {
-  int tried = 0;
-  for (std::size_t at = 2; at < after.size() && at <= LONGEST + 1; ++at) {
-    if (after[at] != SEQUENCE_MARK) continue;
-    if (at > SEQUENCE_TAIL && lengthOf(after[at - 2], after[at - 1]) == at - 1) return at;
-    if (++tried == CLOSES_TRIED) return std::nullopt;
-  }
-  return std::nullopt;
+// The bytes after an opening 1Dh as a look for the judgement of it.
+SequenceLook lookAt(std::span<const std::uint8_t> after) {
+  return [after](std::size_t offset, std::span<std::uint8_t> into) -> std::size_t {
+    if (offset >= after.size()) return 0;
+    const std::size_t count = std::min(into.size(), after.size() - offset);
+    std::copy_n(after.begin() + static_cast<std::ptrdiff_t>(offset), count, into.begin());
+    return count;
+  };
 }
 
 }  // namespace
@@ -241,15 +215,17 @@ std::optional<std::size_t> closeByTrailer(std::span<const std::uint8_t> after) {
 std::size_t WordStarReader::takeSequence(std::span<const std::uint8_t> bytes, std::uint64_t offset,
                                          bool atEnd) {
   const std::span<const std::uint8_t> after = bytes.subspan(1);
-  const Frame frame = frameAt(after, 0);
-  const bool known = frame.lengthThere && after.size() >= frame.length + 2;
-  if (!known && !atEnd) {
-    need_ = frame.lengthThere ? SEQUENCE_LEAD + frame.length : SEQUENCE_LEAD;
+  const std::size_t length = after.size() >= 2 ? lengthOf(after[0], after[1]) : 0;
+  if (after.size() < length + 2 && !atEnd) {
+    need_ = SEQUENCE_LEAD + length;
     return 0;
   }
-  if (frame.whole()) {
-    takeWhole(after.subspan(2, frame.length - SEQUENCE_TAIL), offset);
-    return 1 + frame.length + 2;
+  // Whether it is whole rests on its own bytes alone, which are all here;
+  // what is left of one that is not needs all that may show its close.
+  const SequenceFrame frame = judgeSequence(lookAt(after));
+  if (frame.kind == SequenceFrame::Kind::Whole) {
+    takeWhole(after.subspan(2, length - SEQUENCE_TAIL), offset);
+    return 1 + frame.bytes;
   }
   if (bytes.size() < JUDGED_WITHIN && !atEnd) {
     need_ = JUDGED_WITHIN;
@@ -257,13 +233,7 @@ std::size_t WordStarReader::takeSequence(std::span<const std::uint8_t> bytes, st
   }
   flushRun();
   events_.damagedSequence(offset);
-  std::size_t damaged = 0;
-  if (const std::optional<std::size_t> close = closeByTrailer(after)) {
-    damaged = *close + 1;
-  } else if (frame.lengthAgain || (frame.closed && !frameAt(after, frame.length + 2).whole())) {
-    damaged = frame.length + 2;
-  }
-  damaged = std::min(damaged, after.size());
+  const std::size_t damaged = std::min<std::size_t>(frame.bytes, after.size());
   if (damaged > 0) readDamaged(after, damaged);
   return 1 + damaged;
 }
