@@ -21,6 +21,19 @@ long peakResidentKib() {
   return -1;
 }
 
+void reportRun(const Stopwatch& watch) {
+  std::printf("%ld %.3f\n", peakResidentKib(), watch.seconds());
+}
+
+Measured measureChild(const std::string& command, const ScratchDirectory& scratch) {
+  const std::string result = scratch.file("result");
+  Measured measured;
+  if (std::system((command + " > '" + result + "'").c_str()) == 0) {
+    std::ifstream(result) >> measured.peakKib >> measured.seconds;
+  }
+  return measured;
+}
+
 unsigned allowedCpuCount() {
   cpu_set_t set;
   CPU_ZERO(&set);

@@ -43,6 +43,19 @@ class ScratchDirectory {
   std::string path_;
 };
 
+// A run measured in a child process of the benchmark's own, so that its
+// peak memory is its own: what the child reports with reportRun.
+struct Measured {
+  long peakKib = -1;
+  double seconds = 0;
+};
+// The child's side: its peak memory and the seconds since `watch` began,
+// on standard output.
+void reportRun(const Stopwatch& watch);
+// The parent's side: runs `command`, a shell command line that starts the
+// child, and reads its report; nothing when the command fails.
+Measured measureChild(const std::string& command, const ScratchDirectory& scratch);
+
 // The best of a few runs of a piece of work that returns its seconds: the
 // machine's other load only ever adds time.
 template <typename Work>

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,8 @@
 #include "host/linux_paths.h"
 
 namespace {
+
+using swapdoc::bench::Measured;
 
 using namespace swapdoc;
 
@@ -40,26 +41,15 @@ int runOnce(const std::string& directory, std::vector<std::string> arguments) {
   QuietStreams streams;
   const bench::Stopwatch watch;
   const int status = runCommandLine(arguments, {paths, streams, 1});
-  std::printf("%ld %.3f\n", bench::peakResidentKib(), watch.seconds());
+  bench::reportRun(watch);
   return status;
 }
-
-struct Measured {
-  long peakKib = -1;
-  double seconds = 0;
-};
 
 Measured measure(const std::string& self, const bench::ScratchDirectory& scratch,
                  const std::string& arguments) {
   std::filesystem::remove_all(scratch.file("out"));
   std::filesystem::create_directory(scratch.file("out"));
-  const std::string result = scratch.file("result");
-  const std::string command =
-      "'" + self + "' --run '" + scratch.path() + "' " + arguments + " > '" + result + "'";
-  Measured measured;
-  if (std::system(command.c_str()) == 0)
-    std::ifstream(result) >> measured.peakKib >> measured.seconds;
-  return measured;
+  return bench::measureChild("'" + self + "' --run '" + scratch.path() + "' " + arguments, scratch);
 }
 
 void report(const char* what, std::uint64_t bytes, const Measured& one, const Measured& all,

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "bench_support.h"
@@ -14,6 +13,8 @@
 #include "support/quiet_host.h"
 
 namespace {
+
+using swapdoc::bench::Measured;
 
 using namespace swapdoc;
 
@@ -33,26 +34,16 @@ int convertOnce(const std::string& directory, const std::string& direction) {
   Program program(HostFacilities{host, host, host, host, disk});
   const bench::Stopwatch watch;
   program.run();
-  std::printf("%ld %.3f\n", bench::peakResidentKib(), watch.seconds());
+  bench::reportRun(watch);
   return 0;
 }
-
-struct Measured {
-  long peakKib = -1;
-  double seconds = 0;
-};
 
 Measured measure(const std::string& self, const bench::ScratchDirectory& scratch,
                  const std::string& direction, std::uint64_t bytes) {
   bench::writeRepeated(scratch.file("IN"), direction == "1" ? DOS_PARAGRAPH : WORDSTAR_PARAGRAPH,
                        bytes);
-  const std::string result = scratch.file("result");
-  const std::string command =
-      "'" + self + "' --convert '" + scratch.path() + "' " + direction + " > '" + result + "'";
-  Measured measured;
-  if (std::system(command.c_str()) == 0) {
-    std::ifstream(result) >> measured.peakKib >> measured.seconds;
-  }
+  const Measured measured = bench::measureChild(
+      "'" + self + "' --convert '" + scratch.path() + "' " + direction, scratch);
   std::filesystem::remove(scratch.file("IN"));
   std::filesystem::remove(scratch.file("OUT"));
   return measured;

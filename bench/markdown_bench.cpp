@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,8 @@
 #include "host/linux_streams.h"
 
 namespace {
+
+using swapdoc::bench::Measured;
 
 using namespace swapdoc;
 
@@ -34,22 +35,16 @@ int convertOnce(const std::string& command, const std::string& in, const std::st
   host::LinuxStreams streams;
   const bench::Stopwatch watch;
   const int status = runCommandLine(arguments, {paths, streams, 1});
-  std::printf("%ld %.3f\n", bench::peakResidentKib(), watch.seconds());
+  bench::reportRun(watch);
   return status;
 }
 
-struct Measured {
-  long peakKib = -1;
-  double seconds = 0;
-};
-
 Measured measure(const std::string& self, const bench::ScratchDirectory& scratch,
                  const std::string& command) {
-  const std::string result = scratch.file("result");
-  const std::string line = "'" + self + "' --convert " + command + " '" + scratch.file("IN.WS") +
-                           "' '" + scratch.file("OUT") + "' > '" + result + "'";
-  Measured measured;
-  if (std::system(line.c_str()) == 0) std::ifstream(result) >> measured.peakKib >> measured.seconds;
+  const Measured measured =
+      bench::measureChild("'" + self + "' --convert " + command + " '" + scratch.file("IN.WS") +
+                              "' '" + scratch.file("OUT") + "'",
+                          scratch);
   std::filesystem::remove(scratch.file("OUT"));
   return measured;
 }

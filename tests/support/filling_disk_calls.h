@@ -11,6 +11,21 @@
 
 namespace swapdoc::testing {
 
+// A reservation on a disk of `room` bytes (none: no end) that can reserve
+// or cannot at all, as fallocate answers it.
+inline int reserveWithin(const std::optional<std::uint64_t>& room, bool canReserve, off_t offset,
+                         off_t length) {
+  if (!canReserve) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  if (room && static_cast<std::uint64_t>(offset + length) > *room) {
+    errno = ENOSPC;
+    return -1;
+  }
+  return 0;
+}
+
 // A disk with room for only so many bytes of each file written through it,
 // over the real file system: a reservation past that room is refused, and a
 // write that runs out of room writes what fits and then fails, as a real
@@ -40,15 +55,7 @@ class FillingDiskCalls : public host::DiskCalls {
 
   int reserve(int, off_t offset, off_t length) override {
     ++reservations;
-    if (!canReserve) {
-      errno = EOPNOTSUPP;
-      return -1;
-    }
-    if (room && static_cast<std::uint64_t>(offset + length) > *room) {
-      errno = ENOSPC;
-      return -1;
-    }
-    return 0;
+    return reserveWithin(room, canReserve, offset, length);
   }
 
   int truncate(int fd, off_t length) override { return ::ftruncate(fd, length); }

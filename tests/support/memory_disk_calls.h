@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/disk_calls.h"
+#include "support/filling_disk_calls.h"
 
 namespace swapdoc::testing {
 
@@ -35,15 +36,7 @@ class MemoryDiskCalls : public host::DiskCalls {
     return static_cast<ssize_t>(count);
   }
   int reserve(int, off_t offset, off_t length) override {
-    if (!canReserve) {
-      errno = EOPNOTSUPP;
-      return -1;
-    }
-    if (room && static_cast<std::uint64_t>(offset + length) > *room) {
-      errno = ENOSPC;
-      return -1;
-    }
-    return 0;
+    return reserveWithin(room, canReserve, offset, length);
   }
   int truncate(int, off_t length) override {
     if (static_cast<std::uint64_t>(length) < data.size())
