@@ -153,6 +153,8 @@ std::vector<ReadBlock> expectedBlocks(const std::string& bytes, bool stripDots) 
     for (; at < text.size() && (isBlankByte(text[at]) || text[at] == 31); ++at) {
       if (text[at] != 31) leading += text[at] == '\t' ? 2 : 1;
     }
+    // A spacing line of .ls 2 and more.
+    if (at == text.size() && line.soft) continue;
     if (at == text.size()) {
       inParagraph = false;
       before = Before::Nothing;

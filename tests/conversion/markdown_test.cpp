@@ -69,6 +69,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"one blank is no indent, and goes", "a\r\n b\r\n", "a\\\nb\n"},
         Case{"blanks at a line's end go, inner ones stay", "a  b   \r\n", "a  b\n"},
         Case{"a line of blanks ends the paragraph", "a \x8d\n   \r\nb\r\n", "a\n\nb\n"},
+        Case{"double spacing keeps the paragraphs the author typed",
+             ".ls 2\r\none \x8d\n\x8d\ntwo \x8d\n\x8d\nthree\r\n\x8d\n\r\n\x8d\nnext\r\n",
+             "<!-- .ls 2 -->\n\none two three\n\nnext\n"},
+        Case{"triple spacing likewise", "a \x8d\n\x8d\n  \x8d\nb\r\n", "a b\n"},
+        Case{"a hyphen joins across spacing lines", "the re-\x8d\n\x8d\nestablishment\r\n",
+             "the re-establishment\n"},
+        Case{"a hard line break across a spacing line", "Name\r\n\x8d\nTown\r\n", "Name\\\nTown\n"},
+        Case{"hard returns that lost their CRs, with soft returns kept",
+             ".rm 70\n.mb6\nPollution and Sedimentation\n\nThe text is "
+             "\x8d\nsupported.\nFollowing\n",
+             "<!-- .rm 70 -->\n\n<!-- .mb6 -->\n\nPollution and Sedimentation\n\nThe text is "
+             "supported.\\\nFollowing\n"},
+        Case{"a bare LF is nothing where a CR LF is anywhere", "a\nb\r\nc \x8d\nd\r\n",
+             "ab\\\nc d\n"},
+        Case{"a bare LF is nothing without soft returns", "a\nb", "ab\n"},
         Case{"soft spaces are spaces",
              "a\xa0"
              "b\r\n",
@@ -168,10 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a definition's colon", ": def\r\n", "\\: def\n"},
         Case{"a title block's percent, at the document's start only", "% title\r\n% x\r\n",
              "\\% title\\\n% x\n"},
-        Case{"a line of dashes under a line of text", "Title\r\n-----\r\n", "Title\\\n\\-----\n"},
+        Case{"a line of dashes under a line of text", "Title\r\n-----\r\n",
+             "Title\\\n\\-\\-\\-\\-\\-\n"},
         Case{"a line of equals signs under a line of text", "Title\r\n=====\r\n",
              "Title\\\n\\=====\n"},
-        Case{"a thematic break", "---\r\n", "\\---\n"},
+        Case{"a thematic break", "---\r\n", "\\-\\-\\-\n"},
         Case{"stars and underscores that could be emphasis", "a*b 2 * 3 _x_ snake_case\r\n",
              "a\\*b 2 * 3 \\_x\\_ snake_case\n"},
         Case{"backticks, brackets, backslashes and bars", "`x` [y](z) C:\\DOS a|b\r\n",
@@ -179,13 +195,34 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"HTML and entities", "<tag> a < b &amp; & c\r\n", "\\<tag> a < b \\&amp; & c\n"},
         Case{"TeX math's dollars", "RIGHT$(A$, 2) costs $ 5\r\n", "RIGHT\\$(A\\$, 2) costs $ 5\n"},
         Case{"a citation's at sign", "@home me@home.org\r\n", "\\@home me@home.org\n"},
-        Case{"tildes and carets", "~x x^2 a ~ b\r\n", "\\~x x\\^2 a ~ b\n"}));
+        Case{"tildes and carets", "~x x^2 a ~ b\r\n", "\\~x x\\^2 a ~ b\n"},
+        Case{"a rule of hyphens in a line, each escaped; two and one left to typography",
+             "a ---- b -- c - d\r\n", "a \\-\\-\\-\\- b -- c - d\n"},
+        Case{"an at sign before an emphasis mark", "@\x13x\x13 (@\x02y\x02)\r\n",
+             "\\@*x* (\\@**y**)\n"},
+        Case{"a brace that would open attributes", "word{onclick=alert(1)}\r\n",
+             "word\\{onclick=alert(1)}\n"},
+        Case{"a list number longer than CommonMark's",
+             "1234567890. x\r\n12345678901234567890) y\r\n",
+             "1234567890\\. x\\\n12345678901234567890\\) y\n"},
+        Case{"an opening angle before a slash", "a </b> c\r\n", "a \\</b> c\n"}));
 
 TEST(MarkdownOptions, UnderlineAsSpan) {
   MarkdownOptions options;
   options.underlineSpan = true;
   expectMarkdown({"underline as a span", "\x13under [x]\x13 \x19ital\x19\r\n",
                   "[under \\[x\\]]{.underline} *ital*\n"},
+                 options);
+}
+
+TEST(MarkdownOptions, UnderlinedSuperscriptOpensNoNote) {
+  MarkdownOptions options;
+  options.underlineSpan = true;
+  expectMarkdown({"an underlined superscript",
+                  "x\x13\x14"
+                  "1\x14\x13 and \x13u\x16"
+                  "2\x16\x13\r\n",
+                  "x^[1]{.underline}^ and [u~2~]{.underline}\n"},
                  options);
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "conversion/document/line_start.h"
+#include "conversion/document/markdown_escapes.h"
 #include "conversion/document/text_sink.h"
 
 namespace swapdoc {
@@ -23,19 +24,6 @@ constexpr std::uint8_t SUBSCRIPT = 32;
 constexpr std::size_t COUNT = 6;
 }  // namespace styles
 using StyleSet = std::uint8_t;
-
-namespace inline_codes {
-// The characters that need no backslash anywhere: every printing one but
-// those that may be markup.
-constexpr std::array<bool, 256> plainCodes() {
-  std::array<bool, 256> plain{};
-  for (std::size_t code = ' ' + 1; code < plain.size(); ++code) plain[code] = code != 127;
-  for (const char c : std::string_view("\\`|*~^_$<&@[]"))
-    plain[static_cast<std::uint8_t>(c)] = false;
-  return plain;
-}
-inline constexpr std::array<bool, 256> PLAIN = plainCodes();
-}  // namespace inline_codes
 
 // Writes the inline text of Markdown lines: characters in their styles,
 // with the delimiters of the spans around them and a backslash before each
@@ -57,7 +45,7 @@ class InlineWriter {
   void plainRun(std::span<const std::uint8_t> codes, StyleSet wanted);
   // Whether a character needs no backslash wherever it stands, and none
   // beside it depends on it.
-  static bool isPlain(std::uint8_t code) { return inline_codes::PLAIN[code]; }
+  static bool isPlain(std::uint8_t code) { return PLAIN_CODES[code]; }
   // Text that is markup of its own (a note's reference, a comment), after
   // the blanks and outside every span but the open ones.
   void raw(std::string_view text);
@@ -75,6 +63,7 @@ class InlineWriter {
 
   // The span of `wanted` that opens first.
   StyleSet firstOpened(StyleSet wanted) const;
+  bool underlineOpensInside(StyleSet wanted) const;
   void put(std::uint8_t code);
   void putJudged(std::uint8_t code, bool escaped);
   void decidePrefix(int next, bool lineEnds);
@@ -99,11 +88,16 @@ class InlineWriter {
   // The last character, written once the next one shows whether it needs
   // its backslash.
   int held_ = NOTHING;
+  // A hyphen held stands for a run of them, whose length decides their
+  // escape; the line's start may have asked for the first one's.
+  std::size_t heldHyphens_ = 0;
+  bool heldEscaped_ = false;
   int before_ = EDGE;  // what was written before the held character
   std::array<StyleSet, styles::COUNT> open_{};
   std::size_t openCount_ = 0;
   StyleSet current_ = 0;
   bool afterTildes_ = false;
+  bool afterMarkupBracket_ = false;  // the last thing written closes a note's reference
   // The spans opened since anything else was written: where their
   // delimiters end in the buffer, and what stood before them.
   std::array<std::size_t, styles::COUNT> freshOpenEnds_{};

@@ -166,6 +166,10 @@ void MarkdownWriter::lineEnd(LineEnd kind) {
   leadingBlanks_ = 0;
   pendingBlanks_ = 0;
   toggledAtLineStart_ = toggled_;
+  // An empty line that ends softly is the spacing WordStar puts under
+  // every line of a double- or triple-spaced text: the line above goes on
+  // as if it were not there.
+  if (!lineHadText && kind == LineEnd::Soft) return;
   if (!lineHadText) {
     // An empty line ends the paragraph above it.
     if (inParagraph_) endParagraph();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "conversion/document/bare_line_feeds.h"
 #include "conversion/sequence_frame.h"
 #include "services/text/byte_values.h"
 
@@ -72,6 +73,15 @@ std::size_t WordStarReader::scan(std::span<const std::uint8_t> bytes, std::uint6
   if (!headerRead_) {
     taken = scanHeader(bytes, atEnd);
     if (!headerRead_) return 0;
+  }
+  if (judgeLineFeeds_ && format_ == DocumentFormat::WordStar4) {
+    if (bytes.size() < BARE_LINE_FEEDS_WINDOW && !atEnd) {
+      need_ = BARE_LINE_FEEDS_WINDOW;
+      return 0;
+    }
+    judgeLineFeeds_ = false;
+    bareLineFeeds_ =
+        hardReturnsWithoutCr(bytes.first(std::min(bytes.size(), BARE_LINE_FEEDS_WINDOW)));
   }
   const std::span<const std::uint8_t> text = bytes.subspan(taken);
   taken += format_ == DocumentFormat::WordStar4 ? scanWordStar4(text)
@@ -306,6 +316,12 @@ void WordStarReader::takeControl(std::uint8_t code, bool soft) {
       return;
     case TAB:
       put(TAB);
+      return;
+    case LF:
+      if (bareLineFeeds_) {
+        flushRun();
+        events_.lineEnd(LineEnd::Hard);
+      }
       return;
     case SOFT_HYPHEN:
       flushRun();
