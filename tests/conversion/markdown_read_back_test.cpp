@@ -386,6 +386,18 @@ std::vector<std::string> cmarkComparable(const std::vector<std::string>& words) 
   return out;
 }
 
+// CommonMark's readers, which know no footnotes or know other extensions,
+// find no link, image, raw HTML or attribute either.
+void expectNoMarkupElsewhere(const std::string& markdown, const std::string& shown) {
+  EXPECT_EQ(testing::markupFaults(testing::readWithCmark(markdown)), std::vector<std::string>{})
+      << "cmark, " << shown;
+  for (const char* reader : {"commonmark", "commonmark_x"}) {
+    EXPECT_EQ(testing::markupFaults(testing::readWithPandoc(markdown, reader)),
+              std::vector<std::string>{})
+        << "pandoc -f " << reader << ", " << shown;
+  }
+}
+
 void checkReadBack(const std::string& document, const std::string& context) {
   const std::string markdown = testing::markdownOf(document);
   const std::string shown = context + "\nMarkdown:\n" + markdown;
@@ -401,6 +413,7 @@ void checkReadBack(const std::string& document, const std::string& context) {
   EXPECT_EQ(withoutSpans(describe(cmarkComparable(expectedBlocks(document, false)))),
             withoutSpans(describe(cmarkComparable(cmark.blocks))))
       << shown;
+  expectNoMarkupElsewhere(markdown, shown);
 }
 
 class MarkdownReadBack : public ::testing::Test {
@@ -517,10 +530,20 @@ std::string escaped(const std::string& bytes) {
   return out;
 }
 
-TEST_F(MarkdownReadBack, RandomDocuments) {
+// The random documents are spread over shards that run side by side:
+// each makes every document of the sequence and reads back its own.
+constexpr int SHARDS = 8;
+
+class MarkdownReadBackShard : public MarkdownReadBack, public ::testing::WithParamInterface<int> {
+ protected:
+  bool mine(int round) const { return round % SHARDS == GetParam(); }
+};
+
+TEST_P(MarkdownReadBackShard, RandomDocuments) {
   std::mt19937 random(26);
   for (int round = 0; round < 300; ++round) {
     const std::string document = randomDocument(random);
+    if (!mine(round)) continue;
     checkReadBack(document, "random document " + std::to_string(round) + ": " + escaped(document));
     if (HasFailure()) break;
   }
@@ -550,7 +573,29 @@ std::string randomSequence(std::mt19937& random) {
   return sequence;
 }
 
-std::string randomWordStar5(std::mt19937& random) {
+// A note of any kind whose text is what a reader could take for a link,
+// or an empty one.
+std::string randomNote(std::mt19937& random) {
+  const auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+  constexpr std::array<const char*, 8> HOSTILE{
+      "javascript:alert(document.cookie)",
+      "<http://x>",
+      "x \"t\"",
+      "(p)",
+      "![i](x)",
+      "[a]: b",
+      "word{onclick=alert(1)}",
+      "",
+  };
+  std::string text = HOSTILE[pick(HOSTILE.size())];
+  if (pick(3) == 0)
+    text += std::string(pick(2) == 0 ? "\r\n\r\n" : " ") + WORDS[pick(WORDS.size())];
+  return testing::sequence(static_cast<char>(3 + pick(4)),
+                           std::string("\x01\x00\x01\x00\x00", 5) + text);
+}
+
+// `notes` adds notes to the documents `random` makes.
+std::string randomWordStar5(std::mt19937& random, std::mt19937& notes) {
   const auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
   std::string document = testing::documentHeader("");
   const int pieces = 1 + static_cast<int>(pick(30));
@@ -561,6 +606,7 @@ std::string randomWordStar5(std::mt19937& random) {
         break;
       case 1:
         document += "\x1b\x82\x1c";
+        if (notes() % 2 == 0) document += randomNote(notes);
         break;
       case 2:
         document += pick(2) == 0 ? "\r\n" : " \x8d\n";
@@ -588,18 +634,23 @@ std::string warningOf(const std::string& command, const std::string& document) {
   return name == std::string::npos ? warning : warning.substr(name);
 }
 
-TEST_F(MarkdownReadBack, WordStar5DocumentsAndTheirDamage) {
+TEST_P(MarkdownReadBackShard, WordStar5DocumentsAndTheirDamage) {
   std::mt19937 random(257);
+  std::mt19937 notes(75);
   for (int round = 0; round < 120 && !HasFailure(); ++round) {
-    const std::string document = randomWordStar5(random);
+    const std::string document = randomWordStar5(random, notes);
+    if (!mine(round)) continue;
     const std::string context = "document " + std::to_string(round) + ": " + escaped(document);
     const std::string markdown = testing::markdownOf(document);
     const ReadDocument pandoc = testing::readWithPandoc(markdown);
     EXPECT_TRUE(pandoc.faults.empty()) << context << "\n" << markdown;
     expectSameWords(dosWords(document), wordsOf(pandoc.blocks), context + "\n" + markdown);
     EXPECT_EQ(warningOf("to-md", document), warningOf("to-dos", document)) << context;
+    expectNoMarkupElsewhere(markdown, context + "\n" + markdown);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, MarkdownReadBackShard, ::testing::Range(0, SHARDS));
 
 }  // namespace
 }  // namespace swapdoc

@@ -197,6 +197,27 @@ ReadDocument readWithPandoc(const std::string& markdown) {
   return document;
 }
 
+ReadDocument readWithPandoc(const std::string& markdown, const std::string& reader) {
+  ReadDocument document;
+  const JsonValue tree = parseJson(runReader("pandoc -f " + reader + " -t json", markdown));
+  document.blocks = PandocWalk(document).blocks(tree["blocks"]);
+  return document;
+}
+
+std::vector<std::string> markupFaults(const ReadDocument& document) {
+  std::vector<std::string> found;
+  for (const std::string& fault : document.faults) {
+    for (const char* kind :
+         {"Link", "Image", "Raw", "HTML", "Span", "Div", "Cite", "link", "image", "element html"}) {
+      if (fault.find(kind) != std::string::npos) {
+        found.push_back(fault);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
 ReadDocument readWithCmark(const std::string& markdown) {
   ReadDocument document;
   CmarkWalk(document).walk(runReader("cmark -t xml", markdown));

@@ -205,7 +205,9 @@ void MarkdownWriter::noteStart(NoteKind kind) {
   }
   inline_.raw(reference);
   if (notesWritten_ > 1) notes_->write("\n");
-  note_ = std::unique_ptr<MarkdownWriter>(new MarkdownWriter(*notes_, options_, reference + ": "));
+  noteLabelLength_ = reference.size() + 2;
+  note_ =
+      std::unique_ptr<MarkdownWriter>(new MarkdownWriter(noteText_, options_, reference + ": "));
 }
 
 void MarkdownWriter::noteEnd() {
@@ -220,6 +222,7 @@ void MarkdownWriter::noteEnd() {
   if (!note_) return;
   note_->endNoteText();
   note_.reset();
+  noteText_.writeInto(*notes_, noteLabelLength_);
 }
 
 void MarkdownWriter::damagedSequence(std::uint64_t offset) {

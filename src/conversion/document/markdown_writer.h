@@ -8,6 +8,7 @@
 
 #include "conversion/document/document_events.h"
 #include "conversion/document/inline_writer.h"
+#include "conversion/document/note_definition.h"
 #include "conversion/document/text_sink.h"
 
 namespace swapdoc {
@@ -88,6 +89,8 @@ class MarkdownWriter : public DocumentEvents {
   bool commentAfterDash_ = false;
   bool skippingNote_ = false;
   std::unique_ptr<MarkdownWriter> note_;
+  NoteDefinition noteText_;
+  std::size_t noteLabelLength_ = 0;
   std::uint64_t notesWritten_ = 0;
 
   std::uint64_t damaged_ = 0;
