@@ -148,6 +148,11 @@ std::string readmeScript(const std::string& heading) {
   }
   std::string script;
   while (std::getline(readme, line) && line.rfind("```", 0) != 0) {
+    // The installed page-break filter is the source tree's.
+    const std::string installed = "/usr/share/swapdoc/";
+    if (const std::size_t at = line.find(installed); at != std::string::npos) {
+      line.replace(at, installed.size(), std::string(SWAPDOC_SOURCE_DIR) + "/filters/");
+    }
     script +=
         line.rfind("swapdoc ", 0) == 0 ? "$SWAPDOC" + line.substr(7) + " 2>> err\n" : line + "\n";
   }
