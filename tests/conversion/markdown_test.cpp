@@ -28,8 +28,17 @@ void PrintTo(const Case& c, std::ostream* out) {
   *out << c.what;
 }
 
+// The tables of lines and spans are read without headings, which a short
+// emphasised block would otherwise be; the headings have a table of their
+// own.
+MarkdownOptions withoutHeadings() {
+  MarkdownOptions options;
+  options.headings = false;
+  return options;
+}
+
 // The same Markdown whatever the blocks the document comes in.
-void expectMarkdown(const Case& c, MarkdownOptions options = {}) {
+void expectMarkdown(const Case& c, MarkdownOptions options = withoutHeadings()) {
   for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
     EXPECT_EQ(markdownOf(c.document, options, block), c.markdown)
         << c.what << ", in blocks of " << block;
@@ -62,11 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a hard return before an empty line ends the paragraph", "a\r\n\r\n\r\nb\r\n",
              "a\n\nb\n"},
         Case{"the last line ends its paragraph without a line end", "last", "last\n"},
-        Case{"a hard return before a line of text is a hard line break",
-             "Name\r\nStreet 1\r\nTown\r\n", "Name\\\nStreet 1\\\nTown\n"},
-        Case{"an indented line after a hard return begins a paragraph",
-             "First.\r\n    Second.\r\n\tThird.\r\n", "First.\n\nSecond.\n\nThird.\n"},
-        Case{"one blank is no indent, and goes", "a\r\n b\r\n", "a\\\nb\n"},
+        Case{"a hard-returned line between running text is a hard line break",
+             "Dear \x8d\nSir,\r\nThanks\r\nfor \x8d\nit\r\n", "Dear Sir,\\\nThanks\\\nfor it\n"},
+        Case{"hard-returned lines are kept as lines", "Name\r\nStreet 1\r\nTown\r\n",
+             "| Name\n| Street 1\n| Town\n"},
+        Case{"running text with first-line indents is paragraphs",
+             "First \x8d\nline.\r\n    Second \x8d\nline.\r\n\tThird.\r\n",
+             "First line.\n\nSecond line.\n\nThird.\n"},
+        Case{"one blank is no indent, and goes", "a \x8d\nb\r\n c\r\n", "a b\\\nc\n"},
         Case{"blanks at a line's end go, inner ones stay", "a  b   \r\n", "a  b\n"},
         Case{"a line of blanks ends the paragraph", "a \x8d\n   \r\nb\r\n", "a\n\nb\n"},
         Case{"double spacing keeps the paragraphs the author typed",
@@ -75,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"triple spacing likewise", "a \x8d\n\x8d\n  \x8d\nb\r\n", "a b\n"},
         Case{"a hyphen joins across spacing lines", "the re-\x8d\n\x8d\nestablishment\r\n",
              "the re-establishment\n"},
-        Case{"a hard line break across a spacing line", "Name\r\n\x8d\nTown\r\n", "Name\\\nTown\n"},
+        Case{"kept lines across a spacing line", "Name\r\n\x8d\nTown\r\n", "| Name\n| Town\n"},
         Case{"hard returns that lost their CRs, with soft returns kept",
              ".rm 70\n.mb6\nPollution and Sedimentation\n\nThe text is "
              "\x8d\nsupported.\nFollowing\n",
@@ -127,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a span over a soft return", "\x02one \x8d\ntwo\x02\r\n", "**one two**\n"},
         Case{"a span over a paragraph end is closed and opened again", "\x02one\r\n\r\ntwo\x02\r\n",
              "**one**\n\n**two**\n"},
-        Case{"a span over a hard line break", "\x13one\r\ntwo\x13\r\n", "*one*\\\n*two*\n"},
+        Case{"a span over a hard line break", "\x13one\r\ntwo\x13\r\n", "| *one*\n| *two*\n"},
         Case{"a span still open at the end is closed", "\x02open", "**open**\n"},
         Case{"bold inside underline",
              "\x13"
@@ -170,26 +182,98 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"a document of dot commands alone", ".he x\r\n.pa\r\n",
                            "<!-- .he x -->\n\n* * *\n"}));
 
+// Hard-returned lines of one line each, two or more in a row, are kept as
+// lines with their blanks: addresses, lists, verse, tables typed with
+// blanks or TABs.
+INSTANTIATE_TEST_SUITE_P(
+    KeptLines, Mapping,
+    ::testing::Values(Case{"a numbered list", "1. one\r\n2. two\r\n", "| 1\\. one\n| 2\\. two\n"},
+                      Case{"verse with an indented line", "Roses are red,\r\n    violets blue\r\n",
+                           "| Roses are red,\n| \u00a0\u00a0\u00a0\u00a0violets blue\n"},
+                      Case{"a table typed with blanks keeps its columns",
+                           "Name   Age  Town\r\nBob    42   Leeds\r\nAnn    7    Hull\r\n",
+                           "| Name\u00a0\u00a0\u00a0Age\u00a0\u00a0Town\n"
+                           "| Bob\u00a0\u00a0\u00a0\u00a042\u00a0\u00a0\u00a0Leeds\n"
+                           "| Ann\u00a0\u00a0\u00a0\u00a07\u00a0\u00a0\u00a0\u00a0Hull\n"},
+                      Case{"a TAB goes to the next stop of eight", "a\tb\r\nccc\td\r\n",
+                           "| a\u00a0\u00a0\u00a0\u00a0\u00a0\u00a0\u00a0b\n| "
+                           "ccc\u00a0\u00a0\u00a0\u00a0\u00a0d\n"},
+                      Case{"one blank between words stays a blank", "a b\r\nc d\r\n",
+                           "| a b\n| c d\n"},
+                      Case{"a span over the blanks of a column",
+                           "\x02"
+                           "a  b\x02\r\nc\r\n",
+                           "| **a\u00a0\u00a0b**\n| c\n"},
+                      Case{"kept lines before running text stand apart",
+                           "Name\r\nTown\r\nDear \x8d\nSir\r\n", "| Name\n| Town\n\nDear Sir\n"},
+                      Case{"a single hard line after running text is a line break",
+                           "Dear \x8d\nSir,\r\nThanks\r\n", "Dear Sir,\\\nThanks\n"}));
+
+TEST(MarkdownHeadings, ShortEmphasisedOrCentredBlocksOfRelease4AreHeadings) {
+  const std::string centred = std::string(30, ' ') + "Title\r\n";
+  for (const Case& c : {
+           Case{"bold and underlined", "\x02\x13Title\x13\x02\r\n\r\ntext\r\n",
+                "# Title\n\ntext\n"},
+           Case{"bold", "\x02Title One\x02\r\n", "## Title One\n"},
+           Case{"double strike", "\x04Title\x04\r\n", "## Title\n"},
+           Case{"underlined", "\x13Title\x13\r\n", "### Title\n"},
+           Case{"centred by blanks", centred, "### Title\n"},
+           Case{"centred keeps its spans", std::string(29, ' ') + "\x19Ti\x19tle\r\n",
+                "### *Ti*tle\n"},
+           Case{"centred by .oc", ".oc on\r\nTitle\r\n.oc off\r\nText\r\n",
+                "<!-- .oc on -->\n\n### Title\n\n<!-- .oc off -->\n\nText\n"},
+           Case{"a sentence is none", "\x02Title.\x02\r\n", "**Title.**\n"},
+           Case{"nor a line of bold words in plain ones",
+                "a \x02"
+                "bold\x02\r\n",
+                "a **bold**\n"},
+           Case{"nor two lines", "\x02One\x02\r\n\x02Two\x02\r\n", "| **One**\n| **Two**\n"},
+           Case{"nor a line with a hash", "\x02No. #1\x02\r\n", "**No. #1**\n"},
+           Case{"nor one of more than 72 characters", "\x02" + std::string(73, 'x') + "\x02\r\n",
+                "**" + std::string(73, 'x') + "**\n"},
+           Case{"nor a plain line", "Title\r\n", "Title\n"},
+           Case{"nor a line of release 5 to 7", wordStar5Document("\x02Title\x02\r\n"),
+                "**Title**\n"},
+       }) {
+    expectMarkdown(c, MarkdownOptions{});
+  }
+}
+
+// A block longer than the layout holds goes on in parts, its lines kept
+// as those held before; a line longer than that goes on as it comes.
+TEST(MarkdownKeptLines, ABlockPastTheBoundStaysLines) {
+  std::string document;
+  std::string markdown;
+  for (std::size_t line = 0; line < BlockLayout::HELD_LINES + 40; ++line) {
+    document += "line " + std::to_string(line) + "\r\n";
+    markdown += "| line " + std::to_string(line) + "\n";
+  }
+  expectMarkdown({"many lines", document, markdown});
+  const std::string longLine(BlockLayout::HELD_BYTES + 100, 'x');
+  expectMarkdown({"a line longer than the bound", "a\r\nb\r\n" + longLine + "\r\nc\r\nd\r\n",
+                  "| a\n| b\n\n" + longLine + "\n\n| c\n| d\n"});
+}
+
 // Characters that Markdown would read as markup are escaped there, and
 // only there.
 INSTANTIATE_TEST_SUITE_P(
     Escapes, Mapping,
     ::testing::Values(
-        Case{"a heading's hashes", "# head\r\n#tag\r\n", "\\# head\\\n#tag\n"},
+        Case{"a heading's hashes", "# head\r\n\r\n#tag\r\n", "\\# head\n\n#tag\n"},
         Case{"a quote", "> quote\r\n", "\\> quote\n"},
-        Case{"bullets", "- a\r\n+ b\r\n* c\r\n", "\\- a\\\n\\+ b\\\n\\* c\n"},
+        Case{"bullets", "- a \x8d\nx\r\n+ b\r\n* c \x8d\nx\r\n", "\\- a x\\\n\\+ b\\\n\\* c x\n"},
         Case{"a numbered list's marker", "4.  Experience:\r\n", "4\\.  Experience:\n"},
-        Case{"other list markers", "4) x\r\n(a) y\r\nII. z\r\n#. w\r\n",
-             "4\\) x\\\n\\(a) y\\\nII\\. z\\\n#\\. w\n"},
-        Case{"no marker without a blank after it", "1.5 million\r\n4.Experience\r\n",
-             "1.5 million\\\n4.Experience\n"},
+        Case{"other list markers", "4) x\r\n\r\n(a) y\r\n\r\nII. z\r\n\r\n#. w\r\n",
+             "4\\) x\n\n\\(a) y\n\nII\\. z\n\n#\\. w\n"},
+        Case{"no marker without a blank after it", "1.5 million\r\n\r\n4.Experience\r\n",
+             "1.5 million\n\n4.Experience\n"},
         Case{"a definition's colon", ": def\r\n", "\\: def\n"},
-        Case{"a title block's percent, at the document's start only", "% title\r\n% x\r\n",
-             "\\% title\\\n% x\n"},
-        Case{"a line of dashes under a line of text", "Title\r\n-----\r\n",
-             "Title\\\n\\-\\-\\-\\-\\-\n"},
-        Case{"a line of equals signs under a line of text", "Title\r\n=====\r\n",
-             "Title\\\n\\=====\n"},
+        Case{"a title block's percent, at the document's start only", "% title\r\n\r\n% x\r\n",
+             "\\% title\n\n% x\n"},
+        Case{"a line of dashes under a line of text", "Title \x8d\nx\r\n-----\r\n",
+             "Title x\\\n\\-\\-\\-\\-\\-\n"},
+        Case{"a line of equals signs under a line of text", "Title \x8d\nx\r\n=====\r\n",
+             "Title x\\\n\\=====\n"},
         Case{"a thematic break", "---\r\n", "\\-\\-\\-\n"},
         Case{"stars and underscores that could be emphasis", "a*b 2 * 3 _x_ snake_case\r\n",
              "a\\*b 2 * 3 \\_x\\_ snake_case\n"},
@@ -207,11 +291,11 @@ INSTANTIATE_TEST_SUITE_P(
              "word\\{onclick=alert(1)}\n"},
         Case{"a list number longer than CommonMark's",
              "1234567890. x\r\n12345678901234567890) y\r\n",
-             "1234567890\\. x\\\n12345678901234567890\\) y\n"},
+             "| 1234567890\\. x\n| 12345678901234567890\\) y\n"},
         Case{"an opening angle before a slash", "a </b> c\r\n", "a \\</b> c\n"}));
 
 TEST(MarkdownOptions, UnderlineAsSpan) {
-  MarkdownOptions options;
+  MarkdownOptions options = withoutHeadings();
   options.underlineSpan = true;
   expectMarkdown({"underline as a span", "\x13under [x]\x13 \x19ital\x19\r\n",
                   "[under \\[x\\]]{.underline} *ital*\n"},
@@ -219,7 +303,7 @@ TEST(MarkdownOptions, UnderlineAsSpan) {
 }
 
 TEST(MarkdownOptions, UnderlinedSuperscriptOpensNoNote) {
-  MarkdownOptions options;
+  MarkdownOptions options = withoutHeadings();
   options.underlineSpan = true;
   expectMarkdown({"an underlined superscript",
                   "x\x13\x14"
@@ -230,7 +314,7 @@ TEST(MarkdownOptions, UnderlinedSuperscriptOpensNoNote) {
 }
 
 TEST(MarkdownOptions, StripDotsDropsDotLinesButKeepsPageBreaks) {
-  MarkdownOptions options;
+  MarkdownOptions options = withoutHeadings();
   options.stripDots = true;
   expectMarkdown({"dot lines stripped", ".he x\r\na\r\n.pa\r\n..c\r\nb\r\n", "a\n\n* * *\n\nb\n"},
                  options);
@@ -243,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"a WordStar 4 document of hard returns that starts with dot commands",
              ".op\r\n.lm 10\r\nDear Sir,\r\nThank you.\r\n\r\n    Yours\r\n",
-             "<!-- .op -->\n\n<!-- .lm 10 -->\n\nDear Sir,\\\nThank you.\n\nYours\n"},
+             "<!-- .op -->\n\n<!-- .lm 10 -->\n\n| Dear Sir,\n| Thank you.\n\nYours\n"},
         Case{"a hanging indent of soft spaces after soft returns",
              "1)\xa0\xa0Point \x8d\n\xa0\xa0\xa0\xa0one \x8d\n\xa0\xa0\xa0\xa0two\r\n\r\n"
              "2)\xa0\xa0Next\r\n",
@@ -303,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
              wordStar5Document("a\xa0"
                                "b\r\x8a"
                                "c\r\n"),
-             "a b\\\nc\n"},
+             "| a b\n| c\n"},
         Case{"a comment in a paragraph",
              wordStar5Document("a " + note('\x06', "hidden -- text") + "b\r\n"),
              "a <!-- hidden -\u2010 text -->b\n"},

@@ -32,8 +32,10 @@ struct ReadLine {
 };
 
 struct ReadBlock {
-  enum class Kind { Paragraph, Comment, PageBreak };
+  // Lines: a line block (pandoc's); Heading: of `level`.
+  enum class Kind { Paragraph, Lines, Heading, Comment, PageBreak };
   Kind kind = Kind::Paragraph;
+  int level = 0;
   std::vector<ReadLine> lines;  // a comment's text is its one line
 };
 

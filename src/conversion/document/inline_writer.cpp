@@ -102,7 +102,8 @@ void InlineWriter::startLine(std::string_view prefix, bool followsText, bool fir
 void InlineWriter::character(std::uint8_t code, StyleSet wanted) {
   if (judging_) {
     if (wanted == current_) {
-      if (!prefix_.empty()) prefix_.append(blanks_, ' ');
+      // The PC's no-break space stands for one among the first characters.
+      if (!prefix_.empty()) prefix_.append(blanks_, noBreak_ ? '\xff' : ' ');
       blanks_ = 0;
       prefix_.push_back(static_cast<char>(code));
       const LineStartVerdict verdict = judgeLineStart(prefix_, context_);
@@ -406,11 +407,14 @@ void InlineWriter::writeBlanks() {
   afterTildes_ = false;
   if (escaped) {
     for (; blanks_ > 0; --blanks_) writeText("\\ ");
+  } else if (noBreak_) {
+    for (; blanks_ > 0; --blanks_) writeText("\u00a0");
   } else {
     freshOpens_ = 0;
     buffer_.append(blanks_, ' ');
     blanks_ = 0;
   }
+  noBreak_ = false;
   before_ = escaped ? ' ' : EDGE;
 }
 

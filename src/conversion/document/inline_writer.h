@@ -38,8 +38,12 @@ class InlineWriter {
 
   // A new line, after `prefix` (an indent, a note's label).
   void startLine(std::string_view prefix, bool followsText, bool firstOfDocument);
-  // Blanks to stand before the next character.
-  void blanks(std::size_t count) { blanks_ += count; }
+  // Blanks to stand before the next character; no-break spaces, which no
+  // reader folds, when `noBreak`.
+  void blanks(std::size_t count, bool noBreak = false) {
+    noBreak_ = (blanks_ > 0 && noBreak_) || noBreak;
+    blanks_ += count;
+  }
   void character(std::uint8_t code, StyleSet wanted);
   // Characters none of which is ever escaped (isPlain), in one style.
   void plainRun(std::span<const std::uint8_t> codes, StyleSet wanted);
@@ -85,6 +89,7 @@ class InlineWriter {
   bool judging_ = false;
   LineStartContext context_;
   std::size_t blanks_ = 0;
+  bool noBreak_ = false;
   // The last character, written once the next one shows whether it needs
   // its backslash.
   int held_ = NOTHING;

@@ -13,6 +13,9 @@ constexpr std::size_t INDENT = 2;
 constexpr std::string_view NOTE_INDENT = "    ";
 constexpr std::string_view PAGE_BREAK = "* * *\n";
 constexpr std::string_view HYPHEN = "\u2010";
+constexpr std::string_view KEPT_LINE = "| ";
+constexpr std::size_t TAB_STOP = 8;
+constexpr std::uint8_t PC_NO_BREAK_SPACE = 255;
 
 bool isBlank(std::uint8_t code) {
   return code == BLANK || code == TAB;
@@ -59,10 +62,10 @@ void MarkdownWriter::characters(std::span<const std::uint8_t> codes) {
       continue;
     }
     softHyphenPending_ = false;
-    inline_.blanks(pendingBlanks_);
-    pendingBlanks_ = 0;
+    writeBlanks();
     inline_.plainRun(codes.subspan(at, end - at), styles());
     lastCode_ = codes[end - 1];
+    column_ += end - at;
     at = end;
   }
 }
@@ -77,11 +80,7 @@ void MarkdownWriter::character(std::uint8_t code) {
     return;
   }
   if (isBlank(code)) {
-    if (atLineStart_) {
-      leadingBlanks_ += code == TAB ? INDENT : 1;
-    } else {
-      ++pendingBlanks_;
-    }
+    blank(code);
     return;
   }
   if (atLineStart_) {
@@ -89,10 +88,38 @@ void MarkdownWriter::character(std::uint8_t code) {
     if (dotLine_ != DotLine::None) return;
   }
   softHyphenPending_ = false;
-  inline_.blanks(pendingBlanks_);
-  pendingBlanks_ = 0;
+  writeBlanks();
   inline_.character(code, styles());
   lastCode_ = code;
+  ++column_;
+}
+
+// A TAB goes to the next stop, every 8 columns, as the kept lines show it.
+void MarkdownWriter::blank(std::uint8_t code) {
+  const auto afterTab = [](std::size_t column) { return (column / TAB_STOP + 1) * TAB_STOP; };
+  if (atLineStart_) {
+    leadingBlanks_ += code == TAB ? INDENT : 1;
+    leadingColumns_ = code == TAB ? afterTab(leadingColumns_) : leadingColumns_ + 1;
+    return;
+  }
+  ++pendingBlanks_;
+  pendingColumns_ =
+      code == TAB ? afterTab(column_ + pendingColumns_) - column_ : pendingColumns_ + 1;
+  pendingTab_ = pendingTab_ || code == TAB;
+}
+
+// In kept lines two blanks or more, and a TAB, keep their columns as
+// no-break spaces, which no reader folds; elsewhere blanks are one space.
+void MarkdownWriter::writeBlanks() {
+  if (keptLines_ && (pendingColumns_ >= 2 || pendingTab_)) {
+    inline_.blanks(pendingColumns_, true);
+  } else {
+    inline_.blanks(pendingBlanks_);
+  }
+  column_ += pendingColumns_;
+  pendingBlanks_ = 0;
+  pendingColumns_ = 0;
+  pendingTab_ = false;
 }
 
 // The first character of a line decides how the line before it ended: a
@@ -104,6 +131,22 @@ void MarkdownWriter::firstOfLine(std::uint8_t code) {
   atLineStart_ = false;
   if (code == DOT && leadingBlanks_ == 0) {
     startDotLine();
+    return;
+  }
+  column_ = leadingColumns_;
+  if (role_ == LineRole::Kept) {
+    startKeptLine();
+    return;
+  }
+  // A block of kept lines stands apart from what follows it.
+  if (keptLines_) {
+    endParagraph();
+    before_ = Before::Nothing;
+  }
+  if (role_ != LineRole::Running && before_ == Before::Nothing) {
+    if (inParagraph_) endParagraph();
+    startHeading(role_);
+    leadingBlanks_ = 0;
     return;
   }
   switch (before_) {
@@ -165,6 +208,10 @@ void MarkdownWriter::lineEnd(LineEnd kind) {
   atLineStart_ = true;
   leadingBlanks_ = 0;
   pendingBlanks_ = 0;
+  leadingColumns_ = 0;
+  pendingColumns_ = 0;
+  pendingTab_ = false;
+  role_ = LineRole::Running;
   toggledAtLineStart_ = toggled_;
   // An empty line that ends softly is the spacing WordStar puts under
   // every line of a double- or triple-spaced text: the line above goes on
@@ -199,8 +246,7 @@ void MarkdownWriter::noteStart(NoteKind kind) {
   if (!inParagraph_) {
     firstOfLine('[');
   } else if (!atLineStart_) {
-    inline_.blanks(pendingBlanks_);
-    pendingBlanks_ = 0;
+    writeBlanks();
     softHyphenPending_ = false;
   }
   inline_.raw(reference);
@@ -269,7 +315,39 @@ std::string_view MarkdownWriter::blockPrefix() const {
 void MarkdownWriter::endParagraph() {
   inline_.endLine(false);
   inParagraph_ = false;
+  keptLines_ = false;
+  headingBold_ = false;
+  headingUnderlined_ = false;
   ++blocks_;
+}
+
+// A line block of pandoc's: each line after "| ", its leading blanks kept
+// as no-break spaces outside every span.
+void MarkdownWriter::startKeptLine() {
+  if (keptLines_) {
+    inline_.endLine(false);
+    inline_.startLine(KEPT_LINE, true, false);
+  } else {
+    if (inParagraph_) endParagraph();
+    startBlock();
+    inline_.startLine(KEPT_LINE, false, false);
+    inParagraph_ = true;
+    keptLines_ = true;
+  }
+  for (std::size_t count = 0; count < leadingColumns_; ++count) {
+    inline_.character(PC_NO_BREAK_SPACE, 0);
+  }
+  leadingBlanks_ = 0;
+}
+
+// An ATX heading; the enhancements that made it are its level, not spans.
+void MarkdownWriter::startHeading(LineRole role) {
+  const std::size_t level = role == LineRole::Heading1 ? 1 : role == LineRole::Heading2 ? 2 : 3;
+  startBlock();
+  inline_.startLine(std::string(level, '#') + " ", false, false);
+  inParagraph_ = true;
+  headingBold_ = role == LineRole::Heading1 || role == LineRole::Heading2;
+  headingUnderlined_ = role == LineRole::Heading1 || role == LineRole::Heading3;
 }
 
 // Blocks stand apart by an empty line.
@@ -280,8 +358,10 @@ void MarkdownWriter::startBlock() {
 StyleSet MarkdownWriter::styles() const {
   const auto on = [&](Enhancement enhancement) { return toggled_[index(enhancement)]; };
   StyleSet set = 0;
-  if (on(Enhancement::Bold) || on(Enhancement::DoubleStrike)) set |= styles::STRONG;
-  const bool underline = on(Enhancement::Underline);
+  if (!headingBold_ && (on(Enhancement::Bold) || on(Enhancement::DoubleStrike))) {
+    set |= styles::STRONG;
+  }
+  const bool underline = !headingUnderlined_ && on(Enhancement::Underline);
   if (on(Enhancement::Italics) || (underline && !options_.underlineSpan)) {
     set |= styles::EMPHASIS;
   }
@@ -353,10 +433,7 @@ void MarkdownWriter::startComment(bool inLine) {
   commentInLine_ = inLine;
   commentAfterDash_ = false;
   if (inLine) {
-    if (!atLineStart_) {
-      inline_.blanks(pendingBlanks_);
-      pendingBlanks_ = 0;
-    }
+    if (!atLineStart_) writeBlanks();
     inline_.raw("<!-- ");
     return;
   }

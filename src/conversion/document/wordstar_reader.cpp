@@ -98,12 +98,14 @@ std::size_t WordStarReader::scanHeader(std::span<const std::uint8_t> bytes, bool
   }
   headerRead_ = true;
   if (!isDocumentHeader(bytes)) {
+    events_.format(format_);
     // What one damaged byte leaves of a header counts as a damaged
     // sequence; the document is read as release 4.
     if (isDamagedHeader(bytes)) events_.damagedSequence(0);
     return 0;
   }
   format_ = DocumentFormat::WordStar5;
+  events_.format(format_);
   for (std::size_t at = PRINTER_NAME_AT; at < PRINTER_NAME_AT + PRINTER_NAME_LONGEST; ++at) {
     const std::uint8_t byte = bytes[at];
     if (byte <= BLANK || byte >= DELETE) break;

@@ -100,7 +100,8 @@ DamagedSequences convertToMarkdown(HostFile& input, HostFile& output, HostPaths&
   FileSink sink(output);
   ScratchSpill notes(paths);
   MarkdownWriter writer(sink, notes, options);
-  WordStarReader reader(writer, BareLineFeeds::HardWhereCrsLost);
+  BlockLayout layout(writer, {options.headings});
+  WordStarReader reader(layout, BareLineFeeds::HardWhereCrsLost);
   std::vector<std::uint8_t> block(BLOCK);
   while (const std::size_t got = input.read(block)) {
     reader.feed(std::span(block.data(), got));
