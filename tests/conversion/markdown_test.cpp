@@ -239,6 +239,19 @@ TEST(MarkdownHeadings, ShortEmphasisedOrCentredBlocksOfRelease4AreHeadings) {
   }
 }
 
+// A character, a backspace and another print over each other.
+INSTANTIATE_TEST_SUITE_P(
+    Overprint, Mapping,
+    ::testing::Values(Case{"a letter and an accent are the letter that has it",
+                           "cafe\x08' nai\x08\"ve man\x08~ana fac\x08,ade E\x08'te\r\n",
+                           "café naïve mañana façade Éte\n"},
+                      Case{"an underscore underlines", "x\x08_ and _\x08y and \x13u\x08_\x13\r\n",
+                           "*x* and *y* and *u*\n"},
+                      Case{"any other overprint keeps both characters",
+                           "a\x08"
+                           "b A\x08' o\x08/\r\n",
+                           "ab A' o/\n"}));
+
 // A block longer than the layout holds goes on in parts, its lines kept
 // as those held before; a line longer than that goes on as it comes.
 TEST(MarkdownKeptLines, ABlockPastTheBoundStaysLines) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "conversion/document/overprint.h"
 #include "services/text/ascii.h"
 #include "services/text/byte_values.h"
 
@@ -82,6 +83,10 @@ void BlockLayout::softHyphen() {
     return;
   }
   hold(Kind::SoftHyphen, 0);
+}
+
+void BlockLayout::backspace() {
+  if (!passing_) hold(Kind::Backspace, 0);
 }
 
 void BlockLayout::lineEnd(LineEnd kind) {
@@ -302,7 +307,7 @@ void BlockLayout::replayHeld() {
   std::size_t from = 0;
   for (const Line& line : lines_) {
     if (line.kind == LineKind::Text) out_.lineRole(line.role);
-    replay(from, line.end);
+    for (const Event& event : composed(from, line.end)) passOn(event);
     from = line.end;
   }
   // What follows the last line held is the line being read: its events
@@ -319,6 +324,48 @@ void BlockLayout::replayHeld() {
   lines_.clear();
 }
 
+// The events of one line, its overprinted characters composed.
+std::vector<BlockLayout::Event> BlockLayout::composed(std::size_t from, std::size_t to) {
+  std::vector<Event> line;
+  line.reserve(to - from);
+  bool underlined = false;
+  for (std::size_t at = from; at < to; ++at) {
+    const Event& event = events_[at];
+    if (event.kind == Kind::Enhancement &&
+        static_cast<Enhancement>(event.value) == Enhancement::Underline) {
+      underlined = !underlined;
+    }
+    if (event.kind != Kind::Backspace) {
+      line.push_back(event);
+      continue;
+    }
+    Event* before = line.empty() ? nullptr : &line.back();
+    Event* after = at + 1 < to ? &events_[at + 1] : nullptr;
+    if (before == nullptr || after == nullptr || before->kind != Kind::Characters ||
+        after->kind != Kind::Characters || before->length == 0 || after->length == 0) {
+      continue;
+    }
+    std::uint8_t& base = bytes_[before->at + before->length - 1];
+    const std::uint8_t over = bytes_[after->at];
+    if (const std::optional<std::uint8_t> letter = composedCharacter(base, over)) {
+      base = *letter;
+      ++after->at;
+      --after->length;
+    } else if (over == '_' || base == '_') {
+      const Event mark{Kind::Enhancement, static_cast<std::uint8_t>(Enhancement::Underline), 0, 0,
+                       0};
+      --before->length;
+      const std::uint32_t character = base == '_' ? after->at : before->at + before->length;
+      ++after->at;
+      --after->length;
+      if (!underlined) line.push_back(mark);
+      line.push_back({Kind::Characters, 0, character, 1, 0});
+      if (!underlined) line.push_back(mark);
+    }
+  }
+  return line;
+}
+
 void BlockLayout::replay(std::size_t from, std::size_t to) {
   for (std::size_t at = from; at < to; ++at) passOn(events_[at]);
 }
@@ -333,6 +380,9 @@ void BlockLayout::passOn(const Event& event) {
       return;
     case Kind::SoftHyphen:
       out_.softHyphen();
+      return;
+    case Kind::Backspace:
+      out_.backspace();
       return;
     case Kind::LineEnd:
       out_.lineEnd(static_cast<LineEnd>(event.value));

@@ -39,6 +39,9 @@ struct LayoutOptions {
 //   characters, no closing full stop, no note) that is wholly bold,
 //   underlined, or centred is a heading, ranked bold and underlined 1,
 //   bold 2, underlined or centred 3.
+// Characters overprinted within a held line are composed: a letter and an
+// accent into the letter that has it, a character and "_" into the
+// character underlined; any other pair stays as it is, both in order.
 // It holds at most HELD_LINES lines or HELD_BYTES of characters (and one
 // line however long, up to that); a longer block is handed on in parts,
 // its lines kept where those held so far were.
@@ -50,6 +53,7 @@ class BlockLayout : public DocumentEvents {
   void characters(std::span<const std::uint8_t> codes) override;
   void enhancement(Enhancement which) override;
   void softHyphen() override;
+  void backspace() override;
   void lineEnd(LineEnd kind) override;
   void noteStart(NoteKind kind) override;
   void noteEnd() override;
@@ -64,6 +68,7 @@ class BlockLayout : public DocumentEvents {
     Characters,
     Enhancement,
     SoftHyphen,
+    Backspace,
     LineEnd,
     NoteStart,
     NoteEnd,
@@ -98,6 +103,7 @@ class BlockLayout : public DocumentEvents {
   void takeDotLine();
   void replayHeld();
   void replay(std::size_t from, std::size_t to);
+  std::vector<Event> composed(std::size_t from, std::size_t to);
   void passOn(const Event& event);
   bool overfull() const;
 

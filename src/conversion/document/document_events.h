@@ -45,6 +45,9 @@ class DocumentEvents {
   // The control code that turns an enhancement on, or off again.
   virtual void enhancement(Enhancement which) = 0;
   virtual void softHyphen() = 0;
+  // A backspace (08h): the characters on either side of it print over
+  // each other. Nothing by default, which leaves both in order.
+  virtual void backspace() {}
   virtual void lineEnd(LineEnd kind) = 0;
   // The text of a note, between these two; notes do not nest.
   virtual void noteStart(NoteKind kind) = 0;

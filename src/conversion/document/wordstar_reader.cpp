@@ -329,6 +329,10 @@ void WordStarReader::takeControl(std::uint8_t code, bool soft) {
       flushRun();
       events_.softHyphen();
       return;
+    case BACKSPACE:
+      flushRun();
+      events_.backspace();
+      return;
     default:
       if (const std::optional<Enhancement> enhancement = enhancementOfCode(code)) {
         flushRun();
