@@ -34,6 +34,7 @@ enum class Option {
   StripDots,
   MarkEnhancements,
   Underline,
+  NoHeadings,
   Json,
   Help,
   Version
@@ -57,7 +58,7 @@ struct KnownOption {
   Option option;
 };
 
-constexpr std::array<KnownOption, 14> OPTIONS{{
+constexpr std::array<KnownOption, 15> OPTIONS{{
     {'o', "output", true, CONVERSIONS, Option::Output},
     {'d', "output-dir", true, CONVERSIONS, Option::OutputDirectory},
     {'f', "force", false, CONVERSIONS, Option::Force},
@@ -70,6 +71,7 @@ constexpr std::array<KnownOption, 14> OPTIONS{{
      Option::StripDots},
     {0, "mark-enhancements", false, only(Direction::ToDos), Option::MarkEnhancements},
     {0, "underline", true, only(Direction::ToMarkdown), Option::Underline},
+    {0, "no-headings", false, only(Direction::ToMarkdown), Option::NoHeadings},
     {0, "json", false, only(Direction::Info), Option::Json},
     {'h', "help", false, EVERY, Option::Help},
     {'V', "version", false, EVERY, Option::Version},
@@ -252,6 +254,9 @@ class Parser {
         break;
       case Option::Underline:
         invocation_.choice.markdown.underlineSpan = underlineAsSpan(value);
+        break;
+      case Option::NoHeadings:
+        invocation_.choice.markdown.headings = false;
         break;
       case Option::Json:
         invocation_.choice.json = true;

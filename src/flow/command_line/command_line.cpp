@@ -62,6 +62,8 @@ constexpr std::string_view HELP =
     "      --strip-dots         drop dot-command lines instead of keeping each\n"
     "                           as an HTML comment (.pa stays a page break)\n"
     "      --underline=span     underline as [text]{.underline}, not *emphasis*\n"
+    "      --no-headings        keep short bold, underlined or centred blocks\n"
+    "                           paragraphs instead of making them headings\n"
     "  info reads each FILE and writes one line about it to standard output, and\n"
     "  takes -j and -q but none of the other options above:\n"
     "      --json               one JSON object per FILE instead of a line\n"
