@@ -187,27 +187,30 @@ INSTANTIATE_TEST_SUITE_P(
 // blanks or TABs.
 INSTANTIATE_TEST_SUITE_P(
     KeptLines, Mapping,
-    ::testing::Values(Case{"a numbered list", "1. one\r\n2. two\r\n", "| 1\\. one\n| 2\\. two\n"},
-                      Case{"verse with an indented line", "Roses are red,\r\n    violets blue\r\n",
-                           "| Roses are red,\n| \u00a0\u00a0\u00a0\u00a0violets blue\n"},
-                      Case{"a table typed with blanks keeps its columns",
-                           "Name   Age  Town\r\nBob    42   Leeds\r\nAnn    7    Hull\r\n",
-                           "| Name\u00a0\u00a0\u00a0Age\u00a0\u00a0Town\n"
-                           "| Bob\u00a0\u00a0\u00a0\u00a042\u00a0\u00a0\u00a0Leeds\n"
-                           "| Ann\u00a0\u00a0\u00a0\u00a07\u00a0\u00a0\u00a0\u00a0Hull\n"},
-                      Case{"a TAB goes to the next stop of eight", "a\tb\r\nccc\td\r\n",
-                           "| a\u00a0\u00a0\u00a0\u00a0\u00a0\u00a0\u00a0b\n| "
-                           "ccc\u00a0\u00a0\u00a0\u00a0\u00a0d\n"},
-                      Case{"one blank between words stays a blank", "a b\r\nc d\r\n",
-                           "| a b\n| c d\n"},
-                      Case{"a span over the blanks of a column",
-                           "\x02"
-                           "a  b\x02\r\nc\r\n",
-                           "| **a\u00a0\u00a0b**\n| c\n"},
-                      Case{"kept lines before running text stand apart",
-                           "Name\r\nTown\r\nDear \x8d\nSir\r\n", "| Name\n| Town\n\nDear Sir\n"},
-                      Case{"a single hard line after running text is a line break",
-                           "Dear \x8d\nSir,\r\nThanks\r\n", "Dear Sir,\\\nThanks\n"}));
+    ::testing::Values(
+        Case{"a numbered list", "1. one\r\n2. two\r\n", "| 1\\. one\n| 2\\. two\n"},
+        Case{"verse with an indented line", "Roses are red,\r\n    violets blue\r\n",
+             "| Roses are red,\n| \u00a0\u00a0\u00a0\u00a0violets blue\n"},
+        Case{"a table typed with blanks keeps its columns",
+             "Name   Age  Town\r\nBob    42   Leeds\r\nAnn    7    Hull\r\n",
+             "| Name\u00a0\u00a0\u00a0Age\u00a0\u00a0Town\n"
+             "| Bob\u00a0\u00a0\u00a0\u00a042\u00a0\u00a0\u00a0Leeds\n"
+             "| Ann\u00a0\u00a0\u00a0\u00a07\u00a0\u00a0\u00a0\u00a0Hull\n"},
+        Case{"a TAB goes to the next stop of eight", "a\tb\r\nccc\td\r\n",
+             "| a\u00a0\u00a0\u00a0\u00a0\u00a0\u00a0\u00a0b\n| "
+             "ccc\u00a0\u00a0\u00a0\u00a0\u00a0d\n"},
+        Case{"a TAB goes to the stops of .tb", ".tb 5,#12\r\na\tb\tc\r\nd\te\r\n",
+             "<!-- .tb 5,#12 -->\n\n| a\u00a0\u00a0\u00a0b\u00a0\u00a0\u00a0\u00a0\u00a0\u00a0c\n"
+             "| d\u00a0\u00a0\u00a0e\n"},
+        Case{"one blank between words stays a blank", "a b\r\nc d\r\n", "| a b\n| c d\n"},
+        Case{"a span over the blanks of a column",
+             "\x02"
+             "a  b\x02\r\nc\r\n",
+             "| **a\u00a0\u00a0b**\n| c\n"},
+        Case{"kept lines before running text stand apart", "Name\r\nTown\r\nDear \x8d\nSir\r\n",
+             "| Name\n| Town\n\nDear Sir\n"},
+        Case{"a single hard line after running text is a line break",
+             "Dear \x8d\nSir,\r\nThanks\r\n", "Dear Sir,\\\nThanks\n"}));
 
 TEST(MarkdownHeadings, ShortEmphasisedOrCentredBlocksOfRelease4AreHeadings) {
   const std::string centred = std::string(30, ' ') + "Title\r\n";

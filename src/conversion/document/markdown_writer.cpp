@@ -1,5 +1,8 @@
 #include "conversion/document/markdown_writer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "services/text/ascii.h"
 #include "services/text/byte_values.h"
 #include "services/text/pc_characters.h"
@@ -15,6 +18,7 @@ constexpr std::string_view PAGE_BREAK = "* * *\n";
 constexpr std::string_view HYPHEN = "\u2010";
 constexpr std::string_view KEPT_LINE = "| ";
 constexpr std::size_t TAB_STOP = 8;
+constexpr std::size_t DOT_TEXT_READ = 128;
 constexpr std::uint8_t PC_NO_BREAK_SPACE = 255;
 
 bool isBlank(std::uint8_t code) {
@@ -23,6 +27,28 @@ bool isBlank(std::uint8_t code) {
 
 std::size_t index(Enhancement enhancement) {
   return static_cast<std::size_t>(enhancement);
+}
+
+// The stops a .tb line sets: its numbers, columns counted from 1 (a "#"
+// before one marks a decimal stop), as columns counted from 0.
+std::vector<std::size_t> tabStopsOf(std::string_view text) {
+  constexpr std::size_t MOST_STOPS = 32;
+  constexpr std::size_t WIDEST = 255;
+  std::vector<std::size_t> stops;
+  std::size_t number = 0;
+  bool inNumber = false;
+  for (const char c : std::string(text) + " ") {
+    if (c >= '0' && c <= '9') {
+      number = std::min(WIDEST, number * 10 + static_cast<std::size_t>(c - '0'));
+      inNumber = true;
+      continue;
+    }
+    if (inNumber && number > 0 && stops.size() < MOST_STOPS) stops.push_back(number - 1);
+    number = 0;
+    inNumber = false;
+  }
+  std::sort(stops.begin(), stops.end());
+  return stops;
 }
 
 }  // namespace
@@ -94,9 +120,15 @@ void MarkdownWriter::character(std::uint8_t code) {
   ++column_;
 }
 
-// A TAB goes to the next stop, every 8 columns, as the kept lines show it.
+// A TAB goes to the next stop the document's .tb sets, or of every 8
+// columns, as the kept lines show it.
 void MarkdownWriter::blank(std::uint8_t code) {
-  const auto afterTab = [](std::size_t column) { return (column / TAB_STOP + 1) * TAB_STOP; };
+  const auto afterTab = [&](std::size_t column) {
+    for (const std::size_t stop : tabStops_) {
+      if (stop > column) return stop;
+    }
+    return (column / TAB_STOP + 1) * TAB_STOP;
+  };
   if (atLineStart_) {
     leadingBlanks_ += code == TAB ? INDENT : 1;
     leadingColumns_ = code == TAB ? afterTab(leadingColumns_) : leadingColumns_ + 1;
@@ -380,9 +412,11 @@ void MarkdownWriter::startDotLine() {
   toggled_ = toggledAtLineStart_;
   dotLine_ = DotLine::Undecided;
   dotStart_ = ".";
+  dotText_ = ".";
 }
 
 void MarkdownWriter::dotCharacter(std::uint8_t code) {
+  if (dotText_.size() < DOT_TEXT_READ) dotText_.push_back(static_cast<char>(code));
   if (dotLine_ == DotLine::Undecided) {
     dotStart_.push_back(static_cast<char>(code));
     if (dotStart_.size() == 3) decideDotLine();
@@ -412,6 +446,9 @@ void MarkdownWriter::decideDotLine() {
 
 void MarkdownWriter::endDotLine() {
   if (dotLine_ == DotLine::Undecided) decideDotLine();
+  if (dotText_.size() >= 3 && lowerCase(dotText_[1]) == 't' && lowerCase(dotText_[2]) == 'b') {
+    tabStops_ = tabStopsOf(std::string_view(dotText_).substr(3));
+  }
   if (dotLine_ == DotLine::PageBreak) {
     startBlock();
     inline_.writeBetweenLines(blockPrefix());

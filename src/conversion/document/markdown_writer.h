@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "conversion/document/block_layout.h"
 #include "conversion/document/document_events.h"
@@ -101,6 +102,8 @@ class MarkdownWriter : public LaidOutEvents {
 
   DotLine dotLine_ = DotLine::None;
   std::string dotStart_;
+  std::string dotText_;                // the dot line's first characters
+  std::vector<std::size_t> tabStops_;  // of the last .tb, as columns from 0
   bool inComment_ = false;
   bool commentInLine_ = false;
   bool commentAfterDash_ = false;
