@@ -41,7 +41,7 @@ _swapdoc() {
     case ${COMP_WORDS[1]} in
       to-ws) options+=' --unix' ;;
       to-dos) options+=' --unix --strip-dots --mark-enhancements' ;;
-      to-md) options+=' --strip-dots --underline= --no-headings' ;;
+      to-md) options+=' --strip-dots --underline= --no-headings --comments' ;;
       info) options='--jobs= --quiet --json' short='-j -q' ;;
     esac
     options+=" --help --version $short -h -V"

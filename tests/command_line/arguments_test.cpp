@@ -141,6 +141,8 @@ TEST(Arguments, MarkdownAndInfoTakeTheirOwnOptions) {
   EXPECT_TRUE(markdown.choice.markdown.underlineSpan);
   EXPECT_EQ(markdown.jobs, 2);
   EXPECT_TRUE(markdown.choice.markdown.headings);
+  EXPECT_FALSE(markdown.choice.markdown.comments);
+  EXPECT_TRUE(parseArguments(words("to-md --comments a.ws")).choice.markdown.comments);
   const Invocation plain = parseArguments(words("to-md --underline emphasis --no-h a.ws"));
   EXPECT_FALSE(plain.choice.markdown.stripDots);
   EXPECT_FALSE(plain.choice.markdown.underlineSpan);

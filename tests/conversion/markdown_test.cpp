@@ -419,6 +419,25 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a document that merely starts with 1Dh is read as WordStar 3/4",
              std::string("\x1dOK\r\n"), "OK\n"}));
 
+TEST(MarkdownOptions, CommentsAsCommentSpans) {
+  MarkdownOptions options = withoutHeadings();
+  options.comments = true;
+  const std::string span = "]{.comment-start id=\"1\" author=\"\"}[]{.comment-end id=\"1\"}";
+  for (const Case& c : {
+           Case{"in a paragraph",
+                wordStar5Document("a " + note('\x06', "hidden ] -- text") + "b\r\n"),
+                "a [hidden \\] -- text" + span + "b\n"},
+           Case{"of two paragraphs",
+                wordStar5Document("a" + note('\x06', "one\r\n\r\ntwo") + "\r\n"),
+                "a[one\\\ntwo" + span + "\n"},
+           Case{"between paragraphs", wordStar5Document("a\r\n\r\n" + note('\x06', "c") + "b\r\n"),
+                "a\n\n[c" + span + "b\n"},
+           Case{"empty", wordStar5Document("a" + note('\x06', "") + "\r\n"), "a[" + span + "\n"},
+       }) {
+    expectMarkdown(c, options);
+  }
+}
+
 TEST(MarkdownDamage, DamagedSequencesAreCountedWhereTheyStart) {
   testing::StringSink out;
   testing::StringSpill notes;

@@ -230,7 +230,8 @@ TEST(CommandLine, BashCompletionIsInstalledAndCompletes) {
             "--help --version -o -d -f -n -k -j -q -h -V");
   EXPECT_EQ(completed(drive, script, "swapdoc to-md -"),
             "--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet "
-            "--strip-dots --underline= --no-headings --help --version -o -d -f -n -k -j -q -h -V");
+            "--strip-dots --underline= --no-headings --comments --help --version -o -d -f -n -k -j "
+            "-q -h -V");
   EXPECT_EQ(completed(drive, script, "swapdoc info -"),
             "--jobs= --quiet --json --help --version -j -q -h -V");
   EXPECT_EQ(completed(drive, script, "swapdoc to-md -nkd t"), "text");

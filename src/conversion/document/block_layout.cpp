@@ -100,7 +100,7 @@ void BlockLayout::lineEnd(LineEnd kind) {
 
 void BlockLayout::noteStart(NoteKind kind) {
   // A note's reference is text of its line; a comment is none.
-  if (noteDepth_++ == 0 && kind != NoteKind::Comment) {
+  if (noteDepth_++ == 0 && (kind != NoteKind::Comment || options_.comments)) {
     if (atLineStart_) {
       atLineStart_ = false;
       current_.kind = LineKind::Text;

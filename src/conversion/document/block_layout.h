@@ -26,7 +26,8 @@ class LaidOutEvents : public DocumentEvents {
 };
 
 struct LayoutOptions {
-  bool headings = true;  // short emphasised or centred blocks of release 3/4
+  bool headings = true;   // short emphasised or centred blocks of release 3/4
+  bool comments = false;  // a comment is text of its line, as a span
 };
 
 // Holds the events of a block of text lines (lines with no empty line or

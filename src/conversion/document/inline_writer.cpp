@@ -299,8 +299,8 @@ bool InlineWriter::needsEscape(std::uint8_t code, int before, int after) const {
     case EscapeRule::At:
       return !isAlphanumeric(before) && !isBlankSide(after);
     case EscapeRule::CloseBracket:
-      return (current_ & styles::UNDERLINE) != 0 || after == '(' || after == '[' || after == '{' ||
-             after == ':';
+      return escapeBrackets_ || (current_ & styles::UNDERLINE) != 0 || after == '(' ||
+             after == '[' || after == '{' || after == ':';
     // After a note's reference it would make a link of it.
     case EscapeRule::OpenParen:
       return before == ']' && afterMarkupBracket_;

@@ -59,6 +59,8 @@ class InlineWriter {
   void writeBetweenLines(std::string_view text) { writeText(text); }
   // The output so far handed to the sink.
   void flush();
+  // Every "]" escaped: the text stands inside a span's brackets.
+  void escapeBrackets() { escapeBrackets_ = true; }
 
  private:
   static constexpr int NOTHING = -1;
@@ -90,6 +92,7 @@ class InlineWriter {
   LineStartContext context_;
   std::size_t blanks_ = 0;
   bool noBreak_ = false;
+  bool escapeBrackets_ = false;
   // The last character, written once the next one shows whether it needs
   // its backslash.
   int held_ = NOTHING;

@@ -14,6 +14,7 @@ namespace {
 // Two blanks or a TAB in front make a line indented, as for to-ws.
 constexpr std::size_t INDENT = 2;
 constexpr std::string_view NOTE_INDENT = "    ";
+constexpr std::string_view COMMENT_LABEL = "[^c]: ";
 constexpr std::string_view PAGE_BREAK = "* * *\n";
 constexpr std::string_view HYPHEN = "\u2010";
 constexpr std::string_view KEPT_LINE = "| ";
@@ -49,6 +50,28 @@ std::vector<std::size_t> tabStopsOf(std::string_view text) {
   }
   std::sort(stops.begin(), stops.end());
   return stops;
+}
+
+// A comment's Markdown, written as a note's after COMMENT_LABEL, as the
+// inline text of a span: its paragraphs parted by a hard line break.
+std::string spanText(std::string text) {
+  for (const std::string_view label :
+       {COMMENT_LABEL, COMMENT_LABEL.substr(0, COMMENT_LABEL.size() - 1)}) {
+    if (text.starts_with(label)) {
+      text.erase(0, label.size());
+      break;
+    }
+  }
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  const auto replaceAll = [&](std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+    }
+  };
+  replaceAll(std::string("\n\n") + std::string(NOTE_INDENT), "\\\n");
+  replaceAll(std::string("\n") + std::string(NOTE_INDENT), "\n");
+  return text;
 }
 
 }  // namespace
@@ -269,18 +292,26 @@ void MarkdownWriter::noteStart(NoteKind kind) {
     skippingNote_ = true;
     return;
   }
-  if (kind == NoteKind::Comment) {
+  if (kind == NoteKind::Comment && !options_.comments) {
     startComment(inParagraph_);
     return;
   }
-  const std::string number = std::to_string(++notesWritten_);
-  const std::string reference = "[^" + number + "]";
   if (!inParagraph_) {
     firstOfLine('[');
   } else if (!atLineStart_) {
     writeBlanks();
     softHyphenPending_ = false;
   }
+  if (kind == NoteKind::Comment) {
+    // Its text goes inside the brackets of a comment span.
+    commentSpan_ = true;
+    note_ = std::unique_ptr<MarkdownWriter>(
+        new MarkdownWriter(noteText_, options_, std::string(COMMENT_LABEL)));
+    note_->inline_.escapeBrackets();
+    return;
+  }
+  const std::string number = std::to_string(++notesWritten_);
+  const std::string reference = "[^" + number + "]";
   inline_.raw(reference);
   if (notesWritten_ > 1) notes_->write("\n");
   noteLabelLength_ = reference.size() + 2;
@@ -300,6 +331,13 @@ void MarkdownWriter::noteEnd() {
   if (!note_) return;
   note_->endNoteText();
   note_.reset();
+  if (commentSpan_) {
+    commentSpan_ = false;
+    const std::string id = std::to_string(++commentsWritten_);
+    inline_.raw("[" + spanText(noteText_.take()) + "]{.comment-start id=\"" + id +
+                "\" author=\"\"}[]{.comment-end id=\"" + id + "\"}");
+    return;
+  }
   noteText_.writeInto(*notes_, noteLabelLength_);
 }
 
@@ -426,8 +464,9 @@ void MarkdownWriter::dotCharacter(std::uint8_t code) {
 }
 
 void MarkdownWriter::decideDotLine() {
-  const bool pageBreak =
-      dotStart_.size() == 3 && lowerCase(dotStart_[1]) == 'p' && lowerCase(dotStart_[2]) == 'a';
+  // A note has no pages: its .pa is a comment as other dot lines are.
+  const bool pageBreak = label_.empty() && dotStart_.size() == 3 &&
+                         lowerCase(dotStart_[1]) == 'p' && lowerCase(dotStart_[2]) == 'a';
   if (pageBreak) {
     dotLine_ = DotLine::PageBreak;
     return;

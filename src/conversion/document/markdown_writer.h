@@ -19,6 +19,7 @@ struct MarkdownOptions {
   bool underlineSpan = false;  // underline as [text]{.underline}, not emphasis
   bool stripDots = false;      // dot-command lines dropped, not kept as comments
   bool headings = true;        // release 3/4's short emphasised or centred blocks
+  bool comments = false;       // comments as pandoc's comment spans, not HTML comments
 };
 
 // Writes the document its events describe as pandoc's Markdown (CommonMark
@@ -111,6 +112,8 @@ class MarkdownWriter : public LaidOutEvents {
   std::unique_ptr<MarkdownWriter> note_;
   NoteDefinition noteText_;
   std::size_t noteLabelLength_ = 0;
+  bool commentSpan_ = false;  // the note being written is a comment's span
+  std::uint64_t commentsWritten_ = 0;
   std::uint64_t notesWritten_ = 0;
 
   std::uint64_t damaged_ = 0;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "conversion/document/text_sink.h"
 
@@ -17,6 +18,8 @@ class NoteDefinition : public TextSink {
   // The definition, its label `labelLength` bytes long, made safe and
   // handed to `out`; empty again.
   void writeInto(TextSink& out, std::size_t labelLength);
+  // The text as it is; empty again.
+  std::string take() { return std::exchange(text_, {}); }
 
  private:
   std::string text_;

@@ -35,6 +35,7 @@ enum class Option {
   MarkEnhancements,
   Underline,
   NoHeadings,
+  Comments,
   Json,
   Help,
   Version
@@ -58,7 +59,7 @@ struct KnownOption {
   Option option;
 };
 
-constexpr std::array<KnownOption, 15> OPTIONS{{
+constexpr std::array<KnownOption, 16> OPTIONS{{
     {'o', "output", true, CONVERSIONS, Option::Output},
     {'d', "output-dir", true, CONVERSIONS, Option::OutputDirectory},
     {'f', "force", false, CONVERSIONS, Option::Force},
@@ -72,6 +73,7 @@ constexpr std::array<KnownOption, 15> OPTIONS{{
     {0, "mark-enhancements", false, only(Direction::ToDos), Option::MarkEnhancements},
     {0, "underline", true, only(Direction::ToMarkdown), Option::Underline},
     {0, "no-headings", false, only(Direction::ToMarkdown), Option::NoHeadings},
+    {0, "comments", false, only(Direction::ToMarkdown), Option::Comments},
     {0, "json", false, only(Direction::Info), Option::Json},
     {'h', "help", false, EVERY, Option::Help},
     {'V', "version", false, EVERY, Option::Version},
@@ -257,6 +259,9 @@ class Parser {
         break;
       case Option::NoHeadings:
         invocation_.choice.markdown.headings = false;
+        break;
+      case Option::Comments:
+        invocation_.choice.markdown.comments = true;
         break;
       case Option::Json:
         invocation_.choice.json = true;

@@ -64,6 +64,8 @@ constexpr std::string_view HELP =
     "      --underline=span     underline as [text]{.underline}, not *emphasis*\n"
     "      --no-headings        keep short bold, underlined or centred blocks\n"
     "                           paragraphs instead of making them headings\n"
+    "      --comments           WordStar 5-7 comments as pandoc comment spans\n"
+    "                           (Word comments in a docx), not HTML comments\n"
     "  info reads each FILE and writes one line about it to standard output, and\n"
     "  takes -j and -q but none of the other options above:\n"
     "      --json               one JSON object per FILE instead of a line\n"

@@ -1,6 +1,7 @@
-// The page-break filter shipped with swapdoc, run by pandoc on to-md's
-// Markdown: after .pa a Word document and LaTeX start a new page, HTML and
-// plain text keep a rule.
+// to-md's Markdown made into other formats by pandoc: with the page-break
+// filter shipped with swapdoc, after .pa a Word document and LaTeX start a
+// new page while HTML and plain text keep a rule; with --comments a
+// WordStar 5 to 7 comment is a Word comment.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "support/fake_host.h"
 #include "support/shell.h"
+#include "support/wordstar5_bytes.h"
 
 namespace swapdoc {
 namespace {
@@ -21,7 +23,7 @@ std::string swapdocBinary() {
   return binary != nullptr ? binary : SWAPDOC_BUILD_DIR "/swapdoc";
 }
 
-class PageBreakFilter : public ::testing::Test {
+class ThroughPandoc : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"pandoc", "unzip"}) {
@@ -45,7 +47,7 @@ class PageBreakFilter : public ::testing::Test {
   TemporaryDirectory drive;
 };
 
-TEST_F(PageBreakFilter, AWordDocumentBreaksThePage) {
+TEST_F(ThroughPandoc, AWordDocumentBreaksThePage) {
   ASSERT_EQ(run("pandoc --lua-filter=\"$FILTER\" PAGES.MD -o PAGES.docx && "
                 "unzip -p PAGES.docx word/document.xml > document.xml"),
             0);
@@ -53,10 +55,21 @@ TEST_F(PageBreakFilter, AWordDocumentBreaksThePage) {
   EXPECT_NE(document.find("<w:br w:type=\"page\"/>"), std::string::npos) << document;
 }
 
-TEST_F(PageBreakFilter, LatexBreaksThePageAndHtmlAndPlainTextKeepARule) {
+TEST_F(ThroughPandoc, LatexBreaksThePageAndHtmlAndPlainTextKeepARule) {
   EXPECT_NE(converted("latex").find("One.\n\n\\newpage{}\n\nTwo."), std::string::npos);
   EXPECT_NE(converted("html").find("<hr />"), std::string::npos);
   EXPECT_NE(converted("plain").find("-----"), std::string::npos);
+}
+
+TEST_F(ThroughPandoc, ACommentSpanIsAWordComment) {
+  drive.write("NOTES.WS", testing::wordStar5Document(
+                              "Text" + testing::sequence(6, std::string(5, '\0') + "a remark") +
+                              " goes on.\r\n"));
+  ASSERT_EQ(run("$SWAPDOC to-md -q --comments NOTES.WS && pandoc NOTES.MD -o NOTES.docx && "
+                "unzip -p NOTES.docx word/comments.xml > comments.xml"),
+            0);
+  EXPECT_NE(drive.read("comments.xml").find(">a remark<"), std::string::npos)
+      << drive.read("comments.xml");
 }
 
 }  // namespace
