@@ -77,10 +77,10 @@ class BrokenOpenings {
   void tryClose(std::uint64_t close, std::uint32_t length, std::uint64_t from,
                 const DocumentLook& look);
 
-  std::uint64_t scanned_ = 0;      // every 1Dh before it has been tried
-  bool sawEnd_ = false;            // scanned_ is the end of the document
+  std::uint64_t scanned_ = 0;        // every 1Dh before it has been tried
+  bool sawEnd_ = false;              // scanned_ is the end of the document
   std::uint8_t before_[2] = {0, 0};  // the two bytes before scanned_
-  std::vector<Found> found_;       // a heap, the first opening on top
+  std::vector<Found> found_;         // a heap, the first opening on top
 };
 
 // Looks at the data after an opening 1Dh just taken from the input channel

@@ -161,10 +161,10 @@ std::size_t WordStarReader::scanWordStar4(std::span<const std::uint8_t> bytes) {
 std::size_t WordStarReader::scanWordStar5(std::span<const std::uint8_t> bytes, std::uint64_t offset,
                                           bool atEnd) {
   // What a byte begins may rest on bytes that far on.
-  const std::size_t last = atEnd                                         ? bytes.size()
-                           : bytes.size() > BrokenOpenings::LOOK_AHEAD ? bytes.size() -
-                                                                             BrokenOpenings::LOOK_AHEAD
-                                                                       : 0;
+  const std::size_t last = atEnd ? bytes.size()
+                           : bytes.size() > BrokenOpenings::LOOK_AHEAD
+                               ? bytes.size() - BrokenOpenings::LOOK_AHEAD
+                               : 0;
   std::size_t at = 0;
   while (at < last) {
     const std::uint8_t byte = bytes[at];
@@ -227,8 +227,10 @@ std::optional<std::uint32_t> WordStarReader::brokenOpeningAt(std::span<const std
   const BrokenOpenings::Ahead ahead =
       openings_.ahead(offset + at, [&](std::uint64_t from, std::span<std::uint8_t> into) {
         if (from < offset || from - offset >= bytes.size()) return std::size_t{0};
-        const std::size_t count = std::min<std::size_t>(into.size(), bytes.size() - (from - offset));
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from - offset), count, into.begin());
+        const std::size_t count =
+            std::min<std::size_t>(into.size(), bytes.size() - (from - offset));
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from - offset), count,
+                    into.begin());
         return count;
       });
   clearUntil_ = ahead.clearUntil;

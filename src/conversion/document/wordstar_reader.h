@@ -90,7 +90,7 @@ class WordStarReader {
   std::size_t need_ = 0;
   BrokenOpenings openings_;
   std::uint64_t clearUntil_ = 0;  // no damaged opening before it
-  std::uint64_t offset_ = 0;  // of the first byte not yet taken
+  std::uint64_t offset_ = 0;      // of the first byte not yet taken
   std::array<std::uint8_t, 1024> run_{};
   std::size_t runLength_ = 0;
 };
