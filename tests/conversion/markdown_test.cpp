@@ -268,6 +268,10 @@ TEST(MarkdownKeptLines, ABlockPastTheBoundStaysLines) {
   const std::string longLine(BlockLayout::HELD_BYTES + 100, 'x');
   expectMarkdown({"a line longer than the bound", "a\r\nb\r\n" + longLine + "\r\nc\r\nd\r\n",
                   "| a\n| b\n\n" + longLine + "\n\n| c\n| d\n"});
+  std::string toggles;
+  for (std::size_t at = 0; at < BlockLayout::HELD_EVENTS; ++at) toggles += "\x02\x02";
+  expectMarkdown({"a line of more events than the bound", "a\r\nb\r\nx" + toggles + "y\r\nc\r\n",
+                  "| a\n| b\n\nxy\\\nc\n"});
 }
 
 // Characters that Markdown would read as markup are escaped there, and
@@ -407,6 +411,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a comment in a paragraph",
              wordStar5Document("a " + note('\x06', "hidden -- text") + "b\r\n"),
              "a <!-- hidden -\u2010 text -->b\n"},
+        Case{"a comment's TABs are blanks and its dashes no end",
+             wordStar5Document("a " + note('\x06', "x\ty---z") + "b\r\n"),
+             "a <!-- x y-\u2010-z -->b\n"},
         Case{"a comment between paragraphs",
              wordStar5Document("a\r\n\r\n" + note('\x06', "one\r\ntwo") + "b\r\n"),
              "a\n\n<!-- one two -->\n\nb\n"},

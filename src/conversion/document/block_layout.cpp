@@ -45,22 +45,10 @@ void BlockLayout::characters(std::span<const std::uint8_t> codes) {
     out_.characters(codes);
     return;
   }
-  hold(Kind::Characters, 0, codes);
   if (noteDepth_ == 0) {
     for (const std::uint8_t code : codes) see(code);
   }
-  if (overfull()) {
-    // One line longer than all that may be held goes on as it comes.
-    if (!lines_.empty()) {
-      decide(lines_.size(), true);
-      replayHeld();
-    }
-    out_.lineRole(LineRole::Running);
-    replay(0, events_.size());
-    events_.clear();
-    bytes_.clear();
-    passing_ = true;
-  }
+  hold(Kind::Characters, 0, codes);
 }
 
 void BlockLayout::enhancement(Enhancement which) {
@@ -130,6 +118,7 @@ void BlockLayout::damagedSequence(std::uint64_t offset) {
   }
   events_.push_back({Kind::Damaged, 0, 0, static_cast<std::uint32_t>(offset),
                      static_cast<std::uint32_t>(offset >> 32)});
+  if (overfull()) passLine();
 }
 
 void BlockLayout::textEnd() {
@@ -144,6 +133,21 @@ void BlockLayout::hold(Kind kind, std::uint8_t value, std::span<const std::uint8
   const auto at = static_cast<std::uint32_t>(bytes_.size());
   bytes_.insert(bytes_.end(), codes.begin(), codes.end());
   events_.push_back({kind, value, at, static_cast<std::uint32_t>(codes.size()), 0});
+  if (kind != Kind::LineEnd && overfull()) passLine();
+}
+
+// One line longer than all that may be held goes on as it comes: the
+// lines before it as a part of their block, it as running text.
+void BlockLayout::passLine() {
+  if (!lines_.empty()) {
+    decide(lines_.size(), true);
+    replayHeld();
+  }
+  out_.lineRole(LineRole::Running);
+  replay(0, events_.size());
+  events_.clear();
+  bytes_.clear();
+  passing_ = true;
 }
 
 // A character of the text (not of a note) counted into its line.
@@ -181,7 +185,7 @@ void BlockLayout::see(std::uint8_t code) {
 }
 
 bool BlockLayout::overfull() const {
-  return bytes_.size() >= HELD_BYTES;
+  return bytes_.size() >= HELD_BYTES || events_.size() >= HELD_EVENTS;
 }
 
 void BlockLayout::endLine(bool soft, bool ended) {

@@ -43,9 +43,10 @@ struct LayoutOptions {
 // Characters overprinted within a held line are composed: a letter and an
 // accent into the letter that has it, a character and "_" into the
 // character underlined; any other pair stays as it is, both in order.
-// It holds at most HELD_LINES lines or HELD_BYTES of characters (and one
-// line however long, up to that); a longer block is handed on in parts,
-// its lines kept where those held so far were.
+// It holds at most HELD_LINES lines, HELD_BYTES of characters or
+// HELD_EVENTS events (and one line however long, up to that); a longer
+// block is handed on in parts, its lines kept where those held so far
+// were, and a longer line goes on as it comes.
 class BlockLayout : public DocumentEvents {
  public:
   BlockLayout(LaidOutEvents& out, LayoutOptions options) : out_(out), options_(options) {}
@@ -63,6 +64,7 @@ class BlockLayout : public DocumentEvents {
 
   static constexpr std::size_t HELD_LINES = 256;
   static constexpr std::size_t HELD_BYTES = 1 << 16;
+  static constexpr std::size_t HELD_EVENTS = 1 << 14;
 
  private:
   enum class Kind : std::uint8_t {
@@ -97,6 +99,7 @@ class BlockLayout : public DocumentEvents {
   };
 
   void hold(Kind kind, std::uint8_t value, std::span<const std::uint8_t> codes = {});
+  void passLine();
   void see(std::uint8_t code);
   void endLine(bool soft, bool ended);
   void endBlock();
