@@ -1,6 +1,7 @@
 #include "conversion/document/block_layout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "conversion/document/overprint.h"
@@ -39,15 +40,11 @@ std::size_t numberIn(std::string_view text, std::size_t otherwise) {
 
 void BlockLayout::characters(std::span<const std::uint8_t> codes) {
   if (passing_) {
-    if (noteDepth_ == 0) {
-      for (const std::uint8_t code : codes) see(code);
-    }
+    if (noteDepth_ == 0) see(codes);
     out_.characters(codes);
     return;
   }
-  if (noteDepth_ == 0) {
-    for (const std::uint8_t code : codes) see(code);
-  }
+  if (noteDepth_ == 0) see(codes);
   hold(Kind::Characters, 0, codes);
 }
 
@@ -74,7 +71,9 @@ void BlockLayout::softHyphen() {
 }
 
 void BlockLayout::backspace() {
-  if (!passing_) hold(Kind::Backspace, 0);
+  if (passing_) return;
+  current_.overprinted = true;
+  hold(Kind::Backspace, 0);
 }
 
 void BlockLayout::lineEnd(LineEnd kind) {
@@ -151,6 +150,52 @@ void BlockLayout::passLine() {
 }
 
 // A character of the text (not of a note) counted into its line.
+// Characters in one style: once the line's kind is known, those of a text
+// line only move its extent on.
+void BlockLayout::see(std::span<const std::uint8_t> codes) {
+  std::size_t at = 0;
+  while (at < codes.size() && (atLineStart_ || current_.kind == LineKind::Dot)) {
+    see(codes[at++]);
+  }
+  bool printed = false;
+  const std::uint8_t* run = codes.data() + at;
+  const std::size_t size = codes.size() - at;
+  if (size > 0 && std::memchr(run, TAB, size) == nullptr) {
+    // Without a TAB the extent is the last character's place.
+    std::size_t last = size;
+    while (last > 0 && run[last - 1] == BLANK) --last;
+    if (last > 0) {
+      current_.length += blanks_ + last;
+      current_.last = run[last - 1];
+      current_.barred = current_.barred || std::memchr(run, '#', last) != nullptr;
+      blanks_ = size - last;
+      printed = true;
+    } else {
+      blanks_ += size;
+    }
+    at = codes.size();
+  }
+  for (; at < codes.size(); ++at) {
+    const std::uint8_t code = codes[at];
+    if (code == BLANK) {
+      ++blanks_;
+    } else if (code == TAB) {
+      const std::size_t column = current_.leading + current_.length + blanks_;
+      blanks_ += afterTab(column) - column;
+    } else {
+      current_.length += blanks_ + 1;
+      blanks_ = 0;
+      current_.last = code;
+      current_.barred = current_.barred || code == '#';
+      printed = true;
+    }
+  }
+  if (printed) {
+    current_.allBold = current_.allBold && (bold_ || doubleStrike_);
+    current_.allUnderlined = current_.allUnderlined && underlined_;
+  }
+}
+
 void BlockLayout::see(std::uint8_t code) {
   if (isBlank(code)) {
     const std::size_t column = current_.leading + current_.length + blanks_;
@@ -245,12 +290,8 @@ void BlockLayout::takeDotLine() {
 // The roles of the first `lines` held lines, as a block (or the first part
 // of one, when `blockGoesOn`) that they are.
 void BlockLayout::decide(std::size_t lines, bool blockGoesOn) {
-  struct Unit {
-    std::size_t first;
-    std::size_t count;
-    bool single;
-  };
-  std::vector<Unit> units;
+  std::vector<Unit>& units = units_;
+  units.clear();
   bool open = false;
   std::size_t textLines = 0;
   for (std::size_t at = 0; at < lines; ++at) {
@@ -311,20 +352,25 @@ void BlockLayout::replayHeld() {
   std::size_t from = 0;
   for (const Line& line : lines_) {
     if (line.kind == LineKind::Text) out_.lineRole(line.role);
-    for (const Event& event : composed(from, line.end)) passOn(event);
+    if (line.overprinted) {
+      for (const Event& event : composed(from, line.end)) passOn(event);
+    } else {
+      replay(from, line.end);
+    }
     from = line.end;
   }
   // What follows the last line held is the line being read: its events
   // and their characters stay.
   events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(from));
-  std::vector<std::uint8_t> kept;
+  std::size_t kept = 0;
   for (Event& event : events_) {
     if (event.kind != Kind::Characters) continue;
-    const auto at = static_cast<std::uint32_t>(kept.size());
-    kept.insert(kept.end(), bytes_.begin() + event.at, bytes_.begin() + event.at + event.length);
-    event.at = at;
+    std::copy(bytes_.begin() + event.at, bytes_.begin() + event.at + event.length,
+              bytes_.begin() + static_cast<std::ptrdiff_t>(kept));
+    event.at = static_cast<std::uint32_t>(kept);
+    kept += event.length;
   }
-  bytes_ = std::move(kept);
+  bytes_.resize(kept);
   lines_.clear();
 }
 

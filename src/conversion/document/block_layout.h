@@ -94,12 +94,14 @@ class BlockLayout : public DocumentEvents {
     std::uint8_t last = 0;    // its last character
     bool allBold = true;
     bool allUnderlined = true;
-    bool barred = false;  // holds what a heading may not: a note, a hash
+    bool barred = false;       // holds what a heading may not: a note, a hash
+    bool overprinted = false;  // holds a backspace
     LineRole role = LineRole::Running;
   };
 
   void hold(Kind kind, std::uint8_t value, std::span<const std::uint8_t> codes = {});
   void passLine();
+  void see(std::span<const std::uint8_t> codes);
   void see(std::uint8_t code);
   void endLine(bool soft, bool ended);
   void endBlock();
@@ -118,7 +120,14 @@ class BlockLayout : public DocumentEvents {
   std::vector<Event> events_;
   std::vector<std::uint8_t> bytes_;
   std::vector<Line> lines_;  // the held lines, the one being read last
-  bool passing_ = false;     // the line being read goes on unheld
+  // A block's paragraphs: lines up to a hard return.
+  struct Unit {
+    std::size_t first;
+    std::size_t count;
+    bool single;
+  };
+  std::vector<Unit> units_;
+  bool passing_ = false;  // the line being read goes on unheld
 
   Line current_;
   bool bold_ = false;

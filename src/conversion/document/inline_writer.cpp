@@ -206,6 +206,10 @@ void InlineWriter::plainRun(std::span<const std::uint8_t> codes, StyleSet wanted
   const std::size_t last = codes.size() - 1;
   if (at < last) {
     const bool escapedBlanks = (current_ & (styles::SUPERSCRIPT | styles::SUBSCRIPT)) != 0;
+    // The one place a plain character needs its backslash: "(" right
+    // after a note's reference.
+    if (afterMarkupBracket_ && codes[at] == '(') buffer_.push_back('\\');
+    afterMarkupBracket_ = false;
     afterTildes_ = false;
     freshOpens_ = 0;
     while (at < last) {

@@ -55,12 +55,14 @@ inline constexpr std::array<EscapeRule, 256> ESCAPE_RULES = escapeRules();
 
 // The characters that need no backslash in a line's middle and that none
 // beside them depends on: every printing one whose rule is a line start's
-// or none.
+// or none, and "(", which the fast path escapes itself after a note's
+// reference.
 constexpr std::array<bool, 256> plainCodes() {
   std::array<bool, 256> plain{};
   for (std::size_t code = ' ' + 1; code < plain.size(); ++code) {
     const EscapeRule rule = ESCAPE_RULES[code];
-    plain[code] = code != 127 && (rule == EscapeRule::Never || rule == EscapeRule::LineStart);
+    plain[code] = code != 127 && (rule == EscapeRule::Never || rule == EscapeRule::LineStart ||
+                                  rule == EscapeRule::OpenParen);
   }
   return plain;
 }
