@@ -4,8 +4,9 @@
 // line in a row, is the same whatever the blocks the document comes in, and
 // outside comments puts a backslash only before a character of to-md's
 // escape table, a blank or a line's end.
-// The first byte chooses the options, a WordStar 5 to 7 header and where
-// the document is cut into blocks.
+// The first byte chooses the options (underline, dot lines, comments,
+// headings), a WordStar 5 to 7 header and where the document is cut into
+// blocks.
 
 #include <cstdint>
 #include <string>
@@ -71,9 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MarkdownOptions options;
   options.underlineSpan = (choice & 1) != 0;
   options.stripDots = (choice & 2) != 0;
+  options.comments = (choice & 8) != 0;
+  options.headings = (choice & 16) == 0;
   std::string document(reinterpret_cast<const char*>(data + 1), size - 1);
   if ((choice & 4) != 0) document = header() + document;
-  const std::size_t block = 1 + (choice >> 3);
+  const std::size_t block = 1 + (choice >> 5);
 
   const std::string markdown = testing::markdownOf(document, options);
   REQUIRE(testing::markdownOf(document, options, block) == markdown);
