@@ -1,6 +1,8 @@
 #include "flow/command_line/command_line.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -137,7 +139,36 @@ std::vector<FileIdentity> regularInputs(const std::vector<FileTask>& tasks, Host
   return identities;
 }
 
+// A format pandoc must read is one it lists; without pandoc there is
+// nothing to read it with. Returns the status to end with, or nothing.
+std::optional<int> checkPandoc(const Invocation& invocation, const CommandLineHost& host) {
+  const auto& from = invocation.choice.from;
+  if (!from || from->format == PANDOC_JSON) return std::nullopt;
+  const std::string option = "--from=" + from->format;
+  std::vector<std::string> formats;
+  try {
+    if (host.pandoc == nullptr) throw PandocMissing("not here");
+    formats = host.pandoc->inputFormats();
+  } catch (const PandocMissing&) {
+    host.streams.writeError("swapdoc: " + option + " needs pandoc (apt install pandoc)\n");
+    return 2;
+  } catch (const PandocFailure& error) {
+    host.streams.writeError("swapdoc: pandoc: " + std::string(error.what()) + "\n");
+    return 1;
+  }
+  // Extensions follow the name: markdown+smart-raw_html.
+  const std::string name = from->format.substr(0, from->format.find_first_of("+-"));
+  if (std::find(formats.begin(), formats.end(), name) == formats.end()) {
+    host.streams.writeError("swapdoc: " + option +
+                            ": pandoc reads no such format (pandoc --list-input-formats "
+                            "lists those it reads)\nTry 'swapdoc --help'.\n");
+    return 2;
+  }
+  return std::nullopt;
+}
+
 int convert(const Invocation& invocation, const CommandLineHost& host) {
+  if (const std::optional<int> status = checkPandoc(invocation, host)) return *status;
   if (invocation.outputDirectory) {
     try {
       host.paths.checkDirectory(*invocation.outputDirectory);
@@ -149,9 +180,9 @@ int convert(const Invocation& invocation, const CommandLineHost& host) {
   }
   std::vector<FileTask> tasks = planTasks(invocation);
   refuseCrossedOutputs(tasks);
-  TaskSettings settings{invocation.choice,    invocation.force,
-                        invocation.noClobber, invocation.keepDate,
-                        invocation.linuxText, regularInputs(tasks, host.paths)};
+  TaskSettings settings{invocation.choice,   invocation.force,     invocation.noClobber,
+                        invocation.keepDate, invocation.linuxText, regularInputs(tasks, host.paths),
+                        host.pandoc};
   Batch batch(std::move(tasks), std::move(settings), host.paths, host.streams);
   if (invocation.choice.direction == Direction::Info) batch.withoutSummary();
   return batch.run(invocation.jobs.value_or(static_cast<int>(std::max(1u, host.processors))),
