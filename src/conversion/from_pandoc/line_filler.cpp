@@ -10,17 +10,16 @@ class Lines {
 
   void word(const TextPiece& piece) {
     if (!started_) startFirstLine();
+    if (wordsOnLine_ > 0 && filled_ && column_ + 1 + piece.columns > shape_.margin) {
+      newLine(SOFT_RETURN);
+    }
     if (column_ < 0) {
       out_.append(static_cast<std::size_t>(shape_.indent), ' ');
       column_ = shape_.indent;
     }
     if (wordsOnLine_ > 0) {
-      if (filled_ && column_ + 1 + piece.columns > shape_.margin) {
-        newLine(SOFT_RETURN);
-      } else {
-        out_ += ' ';
-        ++column_;
-      }
+      out_ += ' ';
+      ++column_;
     }
     out_ += piece.bytes;
     column_ += piece.columns;

@@ -164,6 +164,13 @@ const char* nearestAscii(char32_t character) {
   return found != std::end(NEAREST) && found->character == character ? found->ascii : nullptr;
 }
 
+// The dashes, dots and quotes that typesetting (pandoc's among them) makes
+// of what was typed in ASCII: going back to that is no loss.
+bool typedAsAscii(char32_t character) {
+  return character == 0x2013 || character == 0x2014 || character == 0x2018 ||
+         character == 0x2019 || character == 0x201C || character == 0x201D || character == 0x2026;
+}
+
 // Characters that take no room and mean nothing on a typed page.
 bool invisible(char32_t character) {
   return character == 0xAD || (character >= 0x200B && character <= 0x200F) || character == 0x2060 ||
@@ -188,7 +195,7 @@ WordStarCharacter wordStarCharacter(char32_t character) {
     }
     if (const char* ascii = nearestAscii(character)) {
       const std::string text(ascii);
-      return {text, static_cast<int>(text.size()), true};
+      return {text, static_cast<int>(text.size()), !typedAsAscii(character)};
     }
   }
   return {"?", 1, true};
