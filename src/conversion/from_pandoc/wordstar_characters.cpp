@@ -167,8 +167,8 @@ const char* nearestAscii(char32_t character) {
 // The dashes, dots and quotes that typesetting (pandoc's among them) makes
 // of what was typed in ASCII: going back to that is no loss.
 bool typedAsAscii(char32_t character) {
-  return character == 0x2013 || character == 0x2014 || character == 0x2018 ||
-         character == 0x2019 || character == 0x201C || character == 0x201D || character == 0x2026;
+  return character == 0x2013 || character == 0x2014 || character == 0x2018 || character == 0x2019 ||
+         character == 0x201C || character == 0x201D || character == 0x2026;
 }
 
 // Characters that take no room and mean nothing on a typed page.
