@@ -38,6 +38,8 @@ fuzzer_runtime() {
 need cmake has cmake
 need g++ has g++
 need make has make
+# to-ws --from reads pandoc's JSON with it.
+need nlohmann-json3-dev test -f /usr/include/nlohmann/json.hpp
 if [ "$want_test" = 1 ]; then
   need libgtest-dev test -f /usr/include/gtest/gtest.h
   need tmux has tmux
