@@ -16,8 +16,6 @@
 #include "host/run_ending.h"
 #include "services/errors/run_error.h"
 
-extern char** environ;
-
 namespace swapdoc::host {
 
 namespace {
@@ -82,32 +80,32 @@ class PandocRun : public HostFile {
     Pipe errors;
     start(arguments, input != nullptr ? in.read : -1, out.write, errors.write);
     if (input != nullptr) {
-      std::swap(input_fd_, in.write);
-      ::fcntl(input_fd_, F_SETFL, ::fcntl(input_fd_, F_GETFL) | O_NONBLOCK);
+      std::swap(toPandoc_, in.write);
+      ::fcntl(toPandoc_, F_SETFL, ::fcntl(toPandoc_, F_GETFL) | O_NONBLOCK);
     }
-    std::swap(output_, out.read);
-    std::swap(errors_, errors.read);
+    std::swap(fromPandoc_, out.read);
+    std::swap(messages_, errors.read);
   }
   ~PandocRun() override { end(); }
 
   std::size_t read(std::span<std::uint8_t> into) override {
-    while (output_ >= 0) {
+    while (fromPandoc_ >= 0) {
       std::array<pollfd, 3> watched{};
       nfds_t count = 0;
-      watched[count++] = {output_, POLLIN, 0};
-      if (errors_ >= 0) watched[count++] = {errors_, POLLIN, 0};
-      if (input_fd_ >= 0) watched[count++] = {input_fd_, POLLOUT, 0};
+      watched[count++] = {fromPandoc_, POLLIN, 0};
+      if (messages_ >= 0) watched[count++] = {messages_, POLLIN, 0};
+      if (toPandoc_ >= 0) watched[count++] = {toPandoc_, POLLOUT, 0};
       if (::poll(watched.data(), count, -1) < 0) {
         if (errno == EINTR) continue;
         raiseError(errors::DEVICE_IO_ERROR);
       }
       for (nfds_t at = 1; at < count; ++at) {
         if (watched[at].revents == 0) continue;
-        if (watched[at].fd == errors_) takeMessage();
-        if (watched[at].fd == input_fd_) feed();
+        if (watched[at].fd == messages_) takeMessage();
+        if (watched[at].fd == toPandoc_) feed();
       }
       if (watched[0].revents == 0) continue;
-      const ssize_t got = ::read(output_, into.data(), into.size());
+      const ssize_t got = ::read(fromPandoc_, into.data(), into.size());
       if (got > 0) return static_cast<std::size_t>(got);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) raiseError(errors::DEVICE_IO_ERROR);
@@ -142,8 +140,10 @@ class PandocRun : public HostFile {
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     std::vector<char*> argv;
-    for (const std::string& argument : arguments)
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments) {
       argv.push_back(const_cast<char*>(argument.c_str()));
+    }
     argv.push_back(nullptr);
     int failed = 0;
     {
@@ -168,15 +168,15 @@ class PandocRun : public HostFile {
       pending_.resize(input_->read(pending_));
       sent_ = 0;
       if (pending_.empty()) {
-        closeDescriptor(input_fd_);
+        closeDescriptor(toPandoc_);
         return;
       }
     }
     const ssize_t written =
-        writeToPipe(input_fd_, pending_.data() + sent_, pending_.size() - sent_);
+        writeToPipe(toPandoc_, pending_.data() + sent_, pending_.size() - sent_);
     if (written < 0) {
       // pandoc has stopped reading; what it says of why follows.
-      if (errno != EAGAIN && errno != EINTR) closeDescriptor(input_fd_);
+      if (errno != EAGAIN && errno != EINTR) closeDescriptor(toPandoc_);
       return;
     }
     sent_ += static_cast<std::size_t>(written);
@@ -185,36 +185,37 @@ class PandocRun : public HostFile {
 
   void takeMessage() {
     std::array<char, 4096> block;
-    const ssize_t got = ::read(errors_, block.data(), block.size());
+    const ssize_t got = ::read(messages_, block.data(), block.size());
     if (got < 0 && errno == EINTR) return;
     if (got <= 0) {
-      closeDescriptor(errors_);
+      closeDescriptor(messages_);
       return;
     }
-    const std::size_t room = MESSAGE_LIMIT - std::min(MESSAGE_LIMIT, message_.size());
-    message_.append(block.data(), std::min(room, static_cast<std::size_t>(got)));
+    const std::size_t room = MESSAGE_LIMIT - std::min(MESSAGE_LIMIT, said_.size());
+    said_.append(block.data(), std::min(room, static_cast<std::size_t>(got)));
   }
 
   // pandoc's output has ended: its message is read to the end and the
   // child reaped.
   void finish() {
-    closeDescriptor(output_);
-    closeDescriptor(input_fd_);
-    while (errors_ >= 0) takeMessage();
+    closeDescriptor(fromPandoc_);
+    closeDescriptor(toPandoc_);
+    while (messages_ >= 0) takeMessage();
     const int status = reap();
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
     throw PandocFailure(failureWords(status));
   }
 
   std::string failureWords(int status) const {
-    std::string words = message_;
+    std::string words = said_;
     while (!words.empty() &&
            (words.back() == '\n' || words.back() == '\r' || words.back() == ' ')) {
       words.pop_back();
     }
     if (!words.empty()) return words;
-    if (WIFSIGNALED(status))
+    if (WIFSIGNALED(status)) {
       return "pandoc was ended by signal " + std::to_string(WTERMSIG(status));
+    }
     return "pandoc ended with status " + std::to_string(WEXITSTATUS(status));
   }
 
@@ -229,9 +230,9 @@ class PandocRun : public HostFile {
 
   // A pandoc that still runs is killed: nothing it would write is wanted.
   void end() {
-    closeDescriptor(input_fd_);
-    closeDescriptor(output_);
-    closeDescriptor(errors_);
+    closeDescriptor(toPandoc_);
+    closeDescriptor(fromPandoc_);
+    closeDescriptor(messages_);
     if (child_ > 0) {
       ::kill(child_, SIGKILL);
       reap();
@@ -241,12 +242,12 @@ class PandocRun : public HostFile {
   HostFile* input_;
   ending::ChildPlace place_;
   pid_t child_ = -1;
-  int input_fd_ = -1;
-  int output_ = -1;
-  int errors_ = -1;
+  int toPandoc_ = -1;
+  int fromPandoc_ = -1;
+  int messages_ = -1;
   std::vector<std::uint8_t> pending_;
   std::size_t sent_ = 0;
-  std::string message_;
+  std::string said_;
 };
 
 class LinuxPandoc : public Pandoc {
@@ -255,8 +256,9 @@ class LinuxPandoc : public Pandoc {
     PandocRun run({"pandoc", "--list-input-formats"}, nullptr);
     std::string listed;
     std::vector<std::uint8_t> block(BLOCK);
-    while (const std::size_t got = run.read(block))
-      listed.append(block.begin(), block.begin() + got);
+    while (const std::size_t got = run.read(block)) {
+      listed.append(reinterpret_cast<const char*>(block.data()), got);
+    }
     std::vector<std::string> formats;
     std::size_t start = 0;
     for (std::size_t end = listed.find('\n'); end != std::string::npos;

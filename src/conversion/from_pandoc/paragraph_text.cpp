@@ -7,7 +7,7 @@ namespace swapdoc {
 void ParagraphText::open(PrintCode enhancement) {
   const auto found = std::find(wanted_.begin(), wanted_.end(), enhancement);
   if (found != wanted_.end()) {
-    ++depth_[found - wanted_.begin()];
+    ++depth_[static_cast<std::size_t>(found - wanted_.begin())];
     return;
   }
   wanted_.push_back(enhancement);
@@ -18,7 +18,7 @@ void ParagraphText::close(PrintCode enhancement) {
   const auto found = std::find(wanted_.begin(), wanted_.end(), enhancement);
   if (found == wanted_.end()) return;
   const auto at = found - wanted_.begin();
-  if (--depth_[at] > 0) return;
+  if (--depth_[static_cast<std::size_t>(at)] > 0) return;
   wanted_.erase(found);
   depth_.erase(depth_.begin() + at);
 }

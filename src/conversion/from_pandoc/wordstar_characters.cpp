@@ -140,8 +140,8 @@ struct PcIndex {
   std::array<std::pair<char32_t, std::uint8_t>, 128> entries{};
   PcIndex() {
     for (int code = 128; code < 256; ++code) {
-      entries[code - 128] = {pcCharacter(static_cast<std::uint8_t>(code)),
-                             static_cast<std::uint8_t>(code)};
+      entries[static_cast<std::size_t>(code - 128)] = {pcCharacter(static_cast<std::uint8_t>(code)),
+                                                       static_cast<std::uint8_t>(code)};
     }
     std::sort(entries.begin(), entries.end());
   }

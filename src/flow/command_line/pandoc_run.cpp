@@ -43,7 +43,10 @@ std::string counted(std::uint64_t count, std::string_view one, std::string_view 
 LostInWriting convertFromDocument(HostFile& input, HostFile& output, HostPaths& paths,
                                   Pandoc* pandoc, const FromDocument& from) {
   std::unique_ptr<HostFile> converted;
-  if (from.format != PANDOC_JSON) converted = pandoc->readAsJson(from.format, input);
+  if (from.format != PANDOC_JSON) {
+    if (pandoc == nullptr) throw PandocMissing("no pandoc to run");
+    converted = pandoc->readAsJson(from.format, input);
+  }
   HostFile& json = converted ? *converted : input;
   FileSink sink(output);
   ScratchSpill notes(paths);
