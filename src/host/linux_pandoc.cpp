@@ -15,6 +15,7 @@
 
 #include "host/run_ending.h"
 #include "services/errors/run_error.h"
+#include "services/files/host_paths.h"
 
 namespace swapdoc::host {
 
@@ -39,7 +40,13 @@ struct Pipe {
   int write = -1;
   Pipe() {
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) raiseError(errors::TOO_MANY_FILES);
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+      // As a file that finds no descriptor: worth another try later.
+      if (errno == EMFILE || errno == ENFILE) {
+        throw PathError(PathError::Kind::TooManyFiles, "Too many open files");
+      }
+      raiseError(errors::DEVICE_IO_ERROR);
+    }
     read = ends[0];
     write = ends[1];
   }
@@ -69,6 +76,24 @@ ssize_t writeToPipe(int fd, const std::uint8_t* bytes, std::size_t count) {
   ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   errno = error;
   return written;
+}
+
+// pandoc's message as one line of a failure: its lines joined by blanks,
+// any other control character shown as "?", so that nothing it says moves
+// the cursor or sets the terminal's modes.
+std::string oneLine(std::string_view said) {
+  std::string line;
+  for (const char c : said) {
+    const auto code = static_cast<unsigned char>(c);
+    const bool blank = c == '\n' || c == '\r' || c == '\t' || c == ' ';
+    if (blank) {
+      if (!line.empty() && line.back() != ' ') line += ' ';
+    } else {
+      line += code < 0x20 || code == 0x7F ? '?' : c;
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
 }
 
 // One run of pandoc, and the file its JSON is read from.
@@ -207,11 +232,7 @@ class PandocRun : public HostFile {
   }
 
   std::string failureWords(int status) const {
-    std::string words = said_;
-    while (!words.empty() &&
-           (words.back() == '\n' || words.back() == '\r' || words.back() == ' ')) {
-      words.pop_back();
-    }
+    const std::string words = oneLine(said_);
     if (!words.empty()) return words;
     if (WIFSIGNALED(status)) {
       return "pandoc was ended by signal " + std::to_string(WTERMSIG(status));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -101,6 +102,7 @@ TEST_F(FromDocument, PandocsOwnErrorIsPassedOn) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.errors.rfind("swapdoc: bad.docx: pandoc: ", 0), 0u) << result.errors;
   EXPECT_GT(result.errors.size(), std::string("swapdoc: bad.docx: pandoc: \n").size());
+  EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << "one line";
   EXPECT_FALSE(drive.exists("bad.ws"));
   // pandoc's failure is its file's alone.
   const CommandLineRun both = run({"to-ws", "--from=docx", "-j1", "bad.docx", "good.md"});

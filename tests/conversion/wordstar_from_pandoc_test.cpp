@@ -226,8 +226,8 @@ const Case CASES[] = {
      {para({element("Quoted", {element("DoubleQuote"), words("q")})})},
      "\"q\"" + H},
     {"characters: ASCII, code page 437, typography, nearest ASCII and none",
-     {para({str("a\u00e9\u00a0\u2014\u2026\u015b\u2603\u0002")})},
-     "a\x1b\x82\x1c ---...s??" + H},
+     {para({str("a\u00e9\u00a0\u2014\u2026\u015b\u2603\u0002\u00ad\u200bz\tq")})},
+     "a\x1b\x82\x1c ---...s??z q" + H},
 };
 
 class PandocMapping : public ::testing::TestWithParam<Case> {};

@@ -103,6 +103,10 @@ class TaskRun {
       throw Failure{"pandoc: " + std::string(error.what())};
     } catch (const PandocMissing& error) {
       throw Failure{"pandoc: " + std::string(error.what())};
+    } catch (const PathError& error) {
+      // No descriptor or process place left for pandoc just now.
+      throw Failure{"pandoc: " + std::string(error.what()),
+                    error.kind() == PathError::Kind::TooManyFiles};
     }
     if (pending && !putInPlace(*pending, input.status)) return false;
     warning_ = damageWarning(damaged);
