@@ -212,6 +212,12 @@ const Case CASES[] = {
     {"a footnote's number and its text after the document",
      {para({str("Text"), element("Note", {para(words("The note."))})}), para(words("More."))},
      "Text" + T + "1" + T + H + H + "More." + H + H + "Notes" + H + H + "1. The note." + H},
+    {"a note in a list's first item leaves the list apart from the text before",
+     {para(words("Before.")),
+      element("BulletList", {{plain({str("one"), element("Note", {para(words("N."))})})},
+                             {plain(words("two"))}})},
+     "Before." + H + H + "- one" + T + "1" + T + H + "- two" + H + H + "Notes" + H + H + "1. N." +
+         H},
     {"links and images as their text",
      {para(joined({element("Link", {NO_ATTRIBUTES, words("the site"), {"http://x.org", ""}}), SPACE,
                    element("Link", {NO_ATTRIBUTES, words("http://x.org"), {"http://x.org", ""}}),

@@ -542,10 +542,13 @@ void WordStarDocumentWriter::note(const json& blocksOfNote, ParagraphText& text)
   inNote_ = true;
   Target* const before = target_;
   target_ = &noteTarget_;
+  // The text's own marker and spacing wait for the text.
   const std::string savedMarker = std::exchange(marker_, numberShown + ". ");
+  const std::optional<bool> savedJoin = std::exchange(joinNext_, std::nullopt);
   blocks(blocksOfNote, Place{static_cast<int>(numberShown.size()) + 2, false});
   if (!marker_.empty()) paragraph(json::array(), Place{});
   marker_ = savedMarker;
+  joinNext_ = savedJoin;
   target_ = before;
   inNote_ = false;
 }
