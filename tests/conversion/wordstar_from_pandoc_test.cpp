@@ -293,6 +293,9 @@ TEST(WordStarFromPandoc, RefusesWhatIsNotPandocsJsonByName) {
        "pandoc JSON of an API version before 1.18 is not understood (swapdoc reads 1.21 to 1.23)"},
       {R"({"blocks":[]})", "not a pandoc JSON document: no pandoc-api-version"},
       {R"({"pandoc-api-version":[1,22]})", "not a pandoc JSON document: no blocks"},
+      {R"({"pandoc-api-version":[1,22],"blocks":[)" + std::string(100000, '[') +
+           std::string(100000, ']') + "]}",
+       "not a pandoc JSON document: nested more than 400 deep"},
       {document({element("Para", 5)}),
        "not a pandoc JSON document: an element of an unexpected shape (cannot use at() with "
        "number)"},

@@ -15,6 +15,9 @@ constexpr int API_MINOR_FIRST = 21;
 constexpr int API_MINOR_LAST = 23;
 constexpr std::string_view UNDERSTOOD = " (swapdoc reads 1.21 to 1.23)";
 constexpr std::string_view NOT_PANDOC = "not a pandoc JSON document";
+// Far deeper than any document nests its lists and quotes, and shallow
+// enough that writing the blocks, which recurses, never runs out of stack.
+constexpr int DEEPEST = 400;
 
 std::string versionShown(const json& version) {
   std::string shown;
@@ -51,6 +54,10 @@ class BlockStream {
   // Whether to keep what was just parsed in the tree being built.
   bool step(int depth, json::parse_event_t event, json& parsed) {
     using Event = json::parse_event_t;
+    if (depth > DEEPEST) {
+      throw DocumentError(std::string(NOT_PANDOC) + ": nested more than " +
+                          std::to_string(DEEPEST) + " deep");
+    }
     if (depth == 0 && event == Event::array_start) {
       throw DocumentError("pandoc JSON of an API version before 1.18 is not understood" +
                           std::string(UNDERSTOOD));
