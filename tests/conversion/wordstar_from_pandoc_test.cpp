@@ -227,6 +227,11 @@ const Case CASES[] = {
      {para(words("a")), raw("openxml", "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>"),
       raw("html", "<!-- .he Title -\u2010x -->"), para(words("b"))},
      "a" + H + ".pa" + H + ".he Title --x" + H + "b" + H},
+    {"a page break spelt for several formats, or by a division, is one .pa",
+     {raw("openxml", "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>"), raw("latex", "\\newpage"),
+      element("Div", {{"", {"pagebreak"}, json::array()}, json::array()}), para(words("b")),
+      raw("latex", "\\clearpage"), raw("html", "<!-- .he x -->"), raw("tex", "\\newpage")},
+     ".pa" + H + "b" + H + ".pa" + H + ".he x" + H + ".pa" + H},
     {"a thematic break centred", {element("HorizontalRule")}, std::string(30, ' ') + "* * *" + H},
     {"quotes as typed",
      {para({element("Quoted", {element("DoubleQuote"), words("q")})})},
@@ -269,6 +274,12 @@ TEST(WordStarFromPandoc, CountsWhatItCannotHold) {
   EXPECT_EQ(out.bytes, "ax^2Doe" + H + H + "s?---" + H);
   EXPECT_EQ(out.lost.elements, 5u);
   EXPECT_EQ(out.lost.characters, 2u);
+}
+
+TEST(WordStarFromPandoc, QuotesNestedDeepAreWrittenEachFiveIn) {
+  json nested = para(words("deep"));
+  for (int level = 0; level < 150; ++level) nested = element("BlockQuote", {nested});
+  EXPECT_EQ(written(document({nested})).bytes, std::string(750, ' ') + "deep" + H);
 }
 
 TEST(WordStarFromPandoc, BlocksBeforeTheVersionAndMetadataAreRead) {

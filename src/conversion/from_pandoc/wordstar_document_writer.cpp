@@ -41,7 +41,7 @@ std::string trimmed(std::string_view text) {
 }
 
 // A page break as the readers of pandoc's page-making formats write it.
-bool pageBreak(const std::string& format, const std::string& text) {
+bool isPageBreak(const std::string& format, const std::string& text) {
   if (format == "openxml") return text.find("w:type=\"page\"") != std::string::npos;
   if (format == "latex" || format == "tex") {
     const std::string command = trimmed(text);
@@ -53,6 +53,15 @@ bool pageBreak(const std::string& format, const std::string& text) {
            text.find("break-before: page") != std::string::npos;
   }
   return false;
+}
+
+// A page break that a filter or a writer of several formats marks with an
+// empty division of its own.
+bool isPageBreakDiv(const json& content) {
+  const json& attributes = content.at(0);
+  return content.at(1).empty() &&
+         (hasClass(attributes, "pagebreak") || hasClass(attributes, "page-break") ||
+          hasClass(attributes, "newpage"));
 }
 
 // The dot command an HTML comment holds, as `to-md` writes them, or
@@ -169,6 +178,8 @@ void WordStarDocumentWriter::blockAt(const json& element, const Place& place) {
     table(contentOf(element), place);
   } else if (type == "HorizontalRule") {
     rule(place);
+  } else if (type == "Div" && isPageBreakDiv(contentOf(element))) {
+    pageBreak();
   } else if (type == "Div") {
     blocks(contentOf(element).at(1), place);
   } else if (type == "Figure") {
@@ -241,8 +252,8 @@ void WordStarDocumentWriter::codeBlock(const std::string& code, const Place& pla
 }
 
 void WordStarDocumentWriter::rawBlock(const std::string& format, const std::string& text) {
-  if (pageBreak(format, text)) {
-    dotLine(".pa");
+  if (isPageBreak(format, text)) {
+    pageBreak();
   } else if (const std::optional<std::string> line = commentedDotLine(format, text)) {
     dotLine(*line);
   } else {
@@ -307,12 +318,20 @@ void WordStarDocumentWriter::dotLine(const std::string& line) {
   write(HARD_RETURN);
 }
 
+// One break, however many formats spell it one after another.
+void WordStarDocumentWriter::pageBreak() {
+  if (target_->afterPageBreak) return;
+  dotLine(".pa");
+  target_->afterPageBreak = true;
+}
+
 void WordStarDocumentWriter::startBlock(const Place& place) {
   const bool joined = joinNext_.value_or(place.tight);
   joinNext_.reset();
   if (target_->written && !joined && !target_->afterDotLine) write(HARD_RETURN);
   target_->written = true;
   target_->afterDotLine = false;
+  target_->afterPageBreak = false;
 }
 
 // A dot line is a line of the text between others: no empty line sets it
@@ -321,6 +340,7 @@ void WordStarDocumentWriter::startDotLine() {
   joinNext_.reset();
   target_->written = true;
   target_->afterDotLine = true;
+  target_->afterPageBreak = false;
 }
 
 void WordStarDocumentWriter::write(std::string_view bytes) {

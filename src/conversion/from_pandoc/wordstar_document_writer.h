@@ -47,6 +47,7 @@ class WordStarDocumentWriter {
     TextSink* sink;
     bool written = false;
     bool afterDotLine = false;
+    bool afterPageBreak = false;  // a .pa, and nothing since
   };
   struct Place {
     int indent = 0;
@@ -65,6 +66,7 @@ class WordStarDocumentWriter {
   void table(const nlohmann::json& content, const Place& place);
   void rule(const Place& place);
   void dotLine(const std::string& line);
+  void pageBreak();
 
   void inlines(const nlohmann::json& list, ParagraphText& text);
   void inlineAt(const nlohmann::json& element, ParagraphText& text);
