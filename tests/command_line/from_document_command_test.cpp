@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -58,6 +59,24 @@ TEST_F(FromDocument, PandocsJsonReadDirectlyAndNamedByTheCaseRule) {
   const CommandLineRun piped = run({"to-ws", "--from", "json"});
   EXPECT_EQ(piped.status, 0) << piped.errors;
   EXPECT_EQ(piped.output, PARAGRAPH_WS);
+}
+
+TEST_F(FromDocument, TheOptionsOfEveryOutput) {
+  std::filesystem::create_directory(drive.file("out"));
+  drive.write("a.json", PARAGRAPH_JSON);
+  drive.write("b.md", "New *text*.\n");
+  drive.write("out/b.ws", "mine");
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  std::filesystem::last_write_time(drive.file("a.json"), old);
+  const CommandLineRun skipped = run({"to-ws", "--from=markdown", "-n", "-d", "out", "b.md"});
+  EXPECT_EQ(skipped.status, 0) << skipped.errors;
+  EXPECT_EQ(drive.read("out/b.ws"), "mine");
+  const CommandLineRun forced = run({"to-ws", "--from=markdown", "-f", "-q", "-d", "out", "b.md"});
+  EXPECT_EQ(forced.status, 0) << forced.errors;
+  EXPECT_EQ(forced.errors, "");
+  EXPECT_EQ(text(drive.read("out/b.ws")), "New \x19text\x19.\r\n");
+  ASSERT_EQ(run({"to-ws", "--from=json", "-k", "-d", "out", "a.json"}).status, 0);
+  EXPECT_EQ(std::filesystem::last_write_time(drive.file("out/a.ws")), old);
 }
 
 TEST_F(FromDocument, OtherFormatsThroughPandocWithTheLayoutAsked) {
