@@ -145,6 +145,39 @@ TEST(TestSummary, EveryStageIsSummedAndOneFailureFailsTheRun) {
       << scratch.read("log");
 }
 
+// The terminal gets a stage's failures and its result, the full log every
+// line; a lint that cannot look fails the run, named in the summary.
+TEST(TestSummary, TheTerminalShowsFailuresAndTheFullLogHasEverything) {
+  TemporaryDirectory scratch;
+  writeStage(scratch, "mixed",
+             "add_test(NAME quietly_passes COMMAND ${CMAKE_COMMAND} -E true)\n"
+             "add_test(NAME loudly_fails COMMAND ${CMAKE_COMMAND} -E false)\n");
+  const std::string full = scratch.file("full.log").string();
+  const std::string stage = shellQuoted("mixed:" + scratch.file("mixed").string() + ":mixed");
+  EXPECT_EQ(logged(scratch, tool("run-tests.sh") + " --log " + shellQuoted(full) + " 2 " + stage),
+            1);
+  const std::string shown = scratch.read("log");
+  const std::string logged_in_full = scratch.read("full.log");
+  EXPECT_EQ(shown.find("quietly_passes"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("loudly_fails"), std::string::npos) << shown;
+  EXPECT_NE(logged_in_full.find("quietly_passes"), std::string::npos) << logged_in_full;
+  EXPECT_EQ(lastLines(shown, 3),
+            (std::vector<std::string>{"the full log: " + full,
+                                      "== all stages: mixed 1 passed, 1 failed of 2",
+                                      "tests: 1 passed, 1 failed"}))
+      << shown;
+
+  writeStage(scratch, "good", "add_test(NAME passes COMMAND ${CMAKE_COMMAND} -E true)\n");
+  EXPECT_EQ(logged(scratch, tool("run-tests.sh") + " --lint " +
+                                shellQuoted(scratch.file("no-such-tree").string()) + " 2 " +
+                                shellQuoted("good:" + scratch.file("good").string() + ":good")),
+            1);
+  EXPECT_EQ(lastLines(scratch.read("log"), 2),
+            (std::vector<std::string>{"== all stages: lint failed; good 1 passed, 0 failed of 1",
+                                      "tests: 1 passed, 0 failed"}))
+      << scratch.read("log");
+}
+
 // The process numbers a stage's test wrote to `name` in scratch.
 int pidIn(TemporaryDirectory& scratch, const std::string& name) {
   std::istringstream text(scratch.read(name));
