@@ -165,6 +165,10 @@ struct Ending {
   int number;
 };
 
+void PrintTo(const Ending& ending, std::ostream* out) {
+  *out << "SIG" << ending.name;
+}
+
 // Every signal whose default action ends a process ends the run as the end
 // of a run does: the output closed with its end mark, the terminal as it
 // was, then the signal's own end. A crash signal sent from outside is a
