@@ -1,5 +1,5 @@
-// The scripts behind `make install`, `make uninstall`, `make lint` and
-// `make test`, run as the Makefile runs them.
+// The scripts behind `make install`, `make uninstall`, `make lint`,
+// `make test` and the package's changelog, run as the build runs them.
 
 #include <gtest/gtest.h>
 
@@ -93,6 +93,33 @@ TEST(Lint, WithoutRunClangTidyItFailsAndSaysWhatToInstall) {
   EXPECT_NE(scratch.read("log").find("apt-get install clang-tidy"), std::string::npos)
       << scratch.read("log");
   EXPECT_EQ(scratch.read("log").find("no findings"), std::string::npos);
+}
+
+// The package's changelog is NEWS.md's releases as Debian writes them: each
+// heading an entry dated by its day, each item a line, backticks and
+// comments gone; a NEWS.md whose newest release is not the version fails.
+TEST(Changelog, IsMadeFromNewsAndRefusesAnotherVersion) {
+  TemporaryDirectory scratch;
+  scratch.write("NEWS.md",
+                "# news\n\nIntroduction.\n\n## 2.0.0 (2027-01-03)\n\n"
+                "- `to-md` at last,\n  on two lines.\n<!-- trim unless it lands -->\n"
+                "- One more.\n\n## 1.0.0 (2026-02-28)\n\n- First.\n");
+  const auto made = [&](const std::string& version) {
+    return logged(scratch, "sh " + shellQuoted(SWAPDOC_SOURCE_DIR "/doc/changelog-from-news.sh") +
+                               " " + shellQuoted(scratch.file("NEWS.md").string()) + " " + version +
+                               " 'A B <a@b.example>' " +
+                               shellQuoted(scratch.file("changelog").string()));
+  };
+  ASSERT_EQ(made("2.0.0"), 0) << scratch.read("log");
+  EXPECT_EQ(scratch.read("changelog"),
+            "swapdoc (2.0.0) unstable; urgency=medium\n\n"
+            "  * to-md at last,\n    on two lines.\n  * One more.\n\n"
+            " -- A B <a@b.example>  Sun, 03 Jan 2027 00:00:00 +0000\n\n"
+            "swapdoc (1.0.0) unstable; urgency=medium\n\n  * First.\n\n"
+            " -- A B <a@b.example>  Sat, 28 Feb 2026 00:00:00 +0000\n");
+  EXPECT_EQ(made("2.0.1"), 1);
+  EXPECT_NE(scratch.read("log").find("the newest release"), std::string::npos)
+      << scratch.read("log");
 }
 
 // A build tree of its own with the given CTest lines.
