@@ -35,9 +35,10 @@ marked() {
   grep -lzxF -- "$run_mark" /proc/[0-9]*/environ 2>/dev/null | sed -E 's|^/proc/([0-9]+)/environ$|\1|'
 }
 # Copies its input to the full log, and to the terminal all but the lines of
-# tests that started or passed.
+# tests that started or passed; ctest's padding of every name to the longest
+# one's width shrinks to three dots in both.
 shown() {
-  tee -a "$full_log" |
+  sed -u -E 's/ \.{4,}/ .../' | tee -a "$full_log" |
     grep --line-buffered -vE '^ *(Start +[0-9]+: |[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +[0-9.]+ sec$)'
 }
 
