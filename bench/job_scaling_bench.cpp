@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
   std::vector<int> jobs{1, 2, 3, 4, 8, cores};
   std::sort(jobs.begin(), jobs.end());
   jobs.erase(std::unique(jobs.begin(), jobs.end()), jobs.end());
-  std::erase_if(jobs, [&](int n) { return n > cores; });
+  // Every one of the N processes has a file of its own.
+  std::erase_if(jobs, [&](int n) { return n > cores || n > count; });
   bool ran = true;
   std::printf("to-dos -j N in one process against N processes of -j 1, %d CPUs allowed:\n", cores);
   for (const auto& set : sets) {
