@@ -419,7 +419,7 @@ TEST_P(CommandLines, ProgressGoesOnlyToATerminalAndIsClearedAtTheEnd) {
 namespace swapdoc::testing {
 namespace {
 
-INSTANTIATE_TEST_SUITE_P(Temporaries, CommandLines, everyTemporaries(), temporariesName);
+INSTANTIATE_TEST_SUITE_P(Temporaries, CommandLines, everyTemporaries());
 
 unsigned modeOf(const std::filesystem::path& path) {
   struct stat status {};

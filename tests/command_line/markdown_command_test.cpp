@@ -105,8 +105,7 @@ TEST_P(MarkdownScratch, LongNotesComeAfterTheDocumentThroughAScratchFile) {
   EXPECT_TRUE(std::filesystem::is_empty(scratch.path())) << "no scratch file is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Temporaries, MarkdownScratch, testing::everyTemporaries(),
-                         testing::temporariesName);
+INSTANTIATE_TEST_SUITE_P(Temporaries, MarkdownScratch, testing::everyTemporaries());
 
 TEST_F(MarkdownCommand, DamagedSequencesAreReportedAndTheConversionSucceeds) {
   drive.write("one.ws", wordStar5Document("a\x1d\xff\x00"

@@ -112,8 +112,7 @@ TEST_P(LinuxOutputs, AnOutputStandsAtItsNameOnlyOncePutInPlaceAndOnlyOverWhatMay
   EXPECT_EQ(namesIn(drive), (std::vector<std::string>{"fresh", "out"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Temporaries, LinuxOutputs, testing::everyTemporaries(),
-                         testing::temporariesName);
+INSTANTIATE_TEST_SUITE_P(Temporaries, LinuxOutputs, testing::everyTemporaries());
 
 }  // namespace
 }  // namespace swapdoc::host
