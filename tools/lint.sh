@@ -25,14 +25,16 @@ fi
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # The compile commands are GCC's: clang need not know every warning option.
-# A header's finding comes once for every file that includes it.
+# A header's finding comes once for every file that includes it; the
+# colours run-clang-tidy always asks for are taken out.
 run-clang-tidy -p "$build" -j "$jobs" -quiet -extra-arg=-Wno-unknown-warning-option \
-  -extra-arg=-fno-color-diagnostics "$source/src/" > "$log" 2>&1
-status=$?
+  "$source/src/" 2>&1 | sed -E 's/\x1b\[[0-9;]*m//g' > "$log"
+status=${PIPESTATUS[0]}
 findings=$(grep -E '(warning|error):' "$log" | sort -u)
 if [ -n "$findings" ]; then
   echo "$findings"
-  echo "make lint: $(wc -l <<< "$findings") findings"
+  count=$(wc -l <<< "$findings")
+  if [ "$count" -eq 1 ]; then echo "clang-tidy: 1 finding"; else echo "clang-tidy: $count findings"; fi
   exit 1
 fi
 if [ "$status" -ne 0 ]; then

@@ -54,7 +54,11 @@ if [ -n "$lint_build" ]; then
     summary+=("lint no findings")
   else
     findings=$(grep -cE '(warning|error):' "$log")
-    if [ "$findings" -eq 0 ]; then summary+=("lint failed"); else summary+=("lint $findings findings"); fi
+    case $findings in
+      0) summary+=("lint failed") ;;
+      1) summary+=("lint 1 finding") ;;
+      *) summary+=("lint $findings findings") ;;
+    esac
     status_all=1
   fi
 fi

@@ -142,6 +142,49 @@ std::vector<std::string> lastLines(const std::string& text, std::size_t count) {
   return lines;
 }
 
+// A finding fails the run and is said once, though two files include the
+// header it is in; clean sources pass.
+TEST(Lint, AFindingFailsTheRunAndIsSaidOnce) {
+  ASSERT_TRUE(installed("run-clang-tidy"))
+      << "run-clang-tidy is not installed: install the package clang-tidy";
+  TemporaryDirectory scratch;
+  std::filesystem::create_directories(scratch.file("source/src/lib"));
+  std::filesystem::create_directories(scratch.file("build"));
+  std::filesystem::copy_file(SWAPDOC_SOURCE_DIR "/.clang-tidy", scratch.file("source/.clang-tidy"));
+  const std::string source = scratch.file("source").string();
+  const auto lint = [&](const std::string& header) {
+    // Included as the program's sources include their headers.
+    scratch.write("source/src/lib/shared.h", header);
+    scratch.write("source/src/one.cpp",
+                  "#include \"lib/shared.h\"\nint one() { return twice(1); }\n");
+    scratch.write("source/src/two.cpp",
+                  "#include \"lib/shared.h\"\nint two() { return twice(2); }\n");
+    std::string commands = "[";
+    for (const char* file : {"one.cpp", "two.cpp"}) {
+      const std::string path = source + "/src/" + file;
+      commands += std::string(commands.size() > 1 ? "," : "") + "{\"directory\": \"" +
+                  scratch.file("build").string() + "\", \"command\": \"c++ -std=c++20 -I" + source +
+                  "/src -c " + path + "\", \"file\": \"" + path + "\"}";
+    }
+    scratch.write("build/compile_commands.json", commands + "]\n");
+    return logged(scratch, tool("lint.sh") + " " + shellQuoted(scratch.file("build").string()) +
+                               " " + shellQuoted(source) + " 2");
+  };
+  EXPECT_EQ(lint("#pragma once\ninline int twice(int n) {\n  if (n > 0)\n    return 2 * n;\n"
+                 "  return 0;\n}\n"),
+            1);
+  const std::string log = scratch.read("log");
+  EXPECT_EQ(lastLines(log, 2),
+            (std::vector<std::string>{
+                source + "/src/lib/shared.h:3:13: warning: statement should be inside braces "
+                         "[readability-braces-around-statements]",
+                "clang-tidy: 1 finding"}))
+      << log;
+  EXPECT_EQ(lint("#pragma once\ninline int twice(int n) { return 2 * n; }\n"), 0)
+      << scratch.read("log");
+  EXPECT_NE(scratch.read("log").find("clang-tidy: no findings"), std::string::npos);
+}
+
 TEST(TestSummary, EveryStageIsSummedAndOneFailureFailsTheRun) {
   TemporaryDirectory scratch;
   const std::string pass = "add_test(NAME passes COMMAND ${CMAKE_COMMAND} -E true)\n";
