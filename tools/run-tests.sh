@@ -35,11 +35,17 @@ marked() {
   grep -lzxF -- "$run_mark" /proc/[0-9]*/environ 2>/dev/null | sed -E 's|^/proc/([0-9]+)/environ$|\1|'
 }
 # Copies its input to the full log, and to the terminal all but the lines of
-# tests that started or passed; ctest's padding of every name to the longest
-# one's width shrinks to three dots in both.
+# tests that started or passed, every hundredth of those kept to show the
+# run going on; ctest's padding of every name to the longest one's width
+# shrinks to three dots in both.
 shown() {
-  sed -u -E 's/ \.{4,}/ .../' | tee -a "$full_log" |
-    grep --line-buffered -vE '^ *(Start +[0-9]+: |[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +[0-9.]+ sec$)'
+  sed -u -E 's/ \.{4,}/ .../' | tee -a "$full_log" | awk '
+    /^ *Start +[0-9]+: / { next }
+    /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: .* +Passed +[0-9.]+ sec$/ {
+      split($1, done, "/")
+      if (done[1] % 100 != 0) next
+    }
+    { print; fflush() }'
 }
 
 summary=()
