@@ -113,8 +113,9 @@ LinuxStreams::LinuxStreams()
     takeStop(SIGPIPE);
     forEachEndingSignal(takeStop);
     ending::setStopSignals(stops);
-    for (const int signal : FAULT_SIGNALS)
+    for (const int signal : FAULT_SIGNALS) {
       faultIgnored[signal] = takeover_.takeFault(signal, onFault);
+    }
     // A write past the file-size limit fails that file as a full disk does.
     takeover_.set(SIGXFSZ, SIG_IGN, 0);
   });

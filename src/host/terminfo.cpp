@@ -221,8 +221,11 @@ std::vector<std::string> terminfoFiles(std::string_view term, const TerminfoPlac
   char hex[3];
   std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term.front()));
   for (const std::string& directory : directoriesOf(places)) {
-    files.push_back(directory + "/" + term.front() + "/" + name);
-    files.push_back(directory + "/" + hex + "/" + name);
+    // Under the first letter, or under its number where names fold case.
+    for (const std::string_view folder : {term.substr(0, 1), std::string_view(hex)}) {
+      files.push_back(directory);
+      files.back().append("/").append(folder).append("/").append(name);
+    }
   }
   return files;
 }

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "command_line_support.h"
+#include "support/temporaries_parameter.h"
 
 namespace swapdoc::testing {
 namespace {
@@ -418,8 +419,7 @@ TEST_P(CommandLines, ProgressGoesOnlyToATerminalAndIsClearedAtTheEnd) {
 namespace swapdoc::testing {
 namespace {
 
-INSTANTIATE_TEST_SUITE_P(Temporaries, CommandLines,
-                         ::testing::Values(Temporaries::UnnamedWherePossible, Temporaries::Named));
+INSTANTIATE_TEST_SUITE_P(Temporaries, CommandLines, everyTemporaries());
 
 unsigned modeOf(const std::filesystem::path& path) {
   struct stat status {};

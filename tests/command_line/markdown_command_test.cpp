@@ -9,6 +9,7 @@
 
 #include "command_line_support.h"
 #include "support/json_value.h"
+#include "support/temporaries_parameter.h"
 #include "support/wordstar5_bytes.h"
 
 namespace swapdoc {
@@ -104,9 +105,7 @@ TEST_P(MarkdownScratch, LongNotesComeAfterTheDocumentThroughAScratchFile) {
   EXPECT_TRUE(std::filesystem::is_empty(scratch.path())) << "no scratch file is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Temporaries, MarkdownScratch,
-                         ::testing::Values(host::LinuxPaths::Temporaries::UnnamedWherePossible,
-                                           host::LinuxPaths::Temporaries::Named));
+INSTANTIATE_TEST_SUITE_P(Temporaries, MarkdownScratch, testing::everyTemporaries());
 
 TEST_F(MarkdownCommand, DamagedSequencesAreReportedAndTheConversionSucceeds) {
   drive.write("one.ws", wordStar5Document("a\x1d\xff\x00"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/fake_host.h"
+#include "support/temporaries_parameter.h"
 
 namespace swapdoc::host {
 namespace {
@@ -111,9 +112,7 @@ TEST_P(LinuxOutputs, AnOutputStandsAtItsNameOnlyOncePutInPlaceAndOnlyOverWhatMay
   EXPECT_EQ(namesIn(drive), (std::vector<std::string>{"fresh", "out"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Temporaries, LinuxOutputs,
-                         ::testing::Values(LinuxPaths::Temporaries::UnnamedWherePossible,
-                                           LinuxPaths::Temporaries::Named));
+INSTANTIATE_TEST_SUITE_P(Temporaries, LinuxOutputs, testing::everyTemporaries());
 
 }  // namespace
 }  // namespace swapdoc::host
