@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "host/disk_calls.h"
 #include "host/host_events.h"
@@ -24,8 +27,16 @@ namespace swapdoc::host {
 // each record is written through at once. So are a file's first few
 // records: a file of a few records never reserves room, only to give it
 // back when it is closed, which costs the file system more than the writes.
+// Every offset counts from where the file's own bytes begin, so that what
+// others wrote before them (an output opened for appending) is never cut.
 // What is no regular file (a pipe, a terminal, the null device) has no disk
 // to fill and no size limit: its buffer is written whenever it is full.
+// A file that changed while it was read.
+class FileChanged : public std::runtime_error {
+ public:
+  FileChanged() : std::runtime_error("file changed as it was read") {}
+};
+
 class LinuxFile : public HostFile {
  public:
   static constexpr std::size_t BUFFER_SIZE = 1 << 16;
@@ -39,6 +50,11 @@ class LinuxFile : public HostFile {
   LinuxFile(const LinuxFile&) = delete;
   LinuxFile& operator=(const LinuxFile&) = delete;
   ~LinuxFile() override;
+
+  // A file read to its end that is not as it was when opened (cut short,
+  // grown or written meanwhile) raises FileChanged there, so that what was
+  // read is not taken for the file; for the files the command line reads.
+  void watchForChanges(const struct stat& opened);
 
   std::size_t read(std::span<std::uint8_t> into) override;
   std::span<const std::uint8_t> readAhead() override {
@@ -58,6 +74,7 @@ class LinuxFile : public HostFile {
 
  private:
   void refill();
+  void checkUnchanged();
   // Reads on past the buffer until `count` bytes wait there, as far as the
   // data goes and can be read.
   void holdAhead(std::size_t count);
@@ -66,6 +83,10 @@ class LinuxFile : public HostFile {
   // and none past the size limit; false when the disk gave none.
   bool reserveStretch();
   void writeThrough(std::span<const std::uint8_t> record);
+  // The whole records of this file that the size limit lets it hold.
+  std::uint64_t recordsUnderLimit() const;
+  // The file's offset of its `count`th byte.
+  off_t at(std::uint64_t count) const { return static_cast<off_t>(origin_ + count); }
   // Reserved room past the file's end goes back to the disk.
   void releaseReservation();
   [[noreturn]] void failWrite(int error);
@@ -82,7 +103,12 @@ class LinuxFile : public HostFile {
   std::size_t end_ = 0;              // reading: bytes in the buffer; writing: bytes waiting
   std::vector<std::uint8_t> ahead_;  // reading: bytes read for a look ahead, after the buffer's
   bool endOfData_ = false;
+  bool watched_ = false;  // reading: checkUnchanged at the end, once
+  std::int64_t openedSize_ = 0;
+  std::int64_t openedSeconds_ = 0;
+  std::int64_t openedNanoseconds_ = 0;
   std::uint64_t sizeLimit_;    // the host's file-size limit, read at the open
+  std::uint64_t origin_ = 0;   // where the file's first byte went: others wrote before it
   std::uint64_t written_ = 0;  // bytes that have reached the file
   std::uint64_t assured_ = 0;  // the file has room reserved up to here
   std::uint64_t retryAt_ = 0;  // after a refusal, no reservation before here

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <time.h>
+
 #include "services/files/host_paths.h"
 
 namespace swapdoc::host {
@@ -40,6 +42,9 @@ class LinuxPaths : public HostPaths {
   bool unnamedScratch_;
   bool inputClosed_ = false;
   bool outputClosed_ = false;
+  // When the run began: a temporary of an output changed before it, and
+  // held by nobody, is what a killed run left.
+  timespec started_{};
 };
 
 }  // namespace swapdoc::host

@@ -1,11 +1,13 @@
 #include "host/run_ending.h"
 
 #include <atomic>
+#include <cerrno>
 
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
+#include "host/temporary_files.h"
 #include "services/files/host_paths.h"
 
 namespace swapdoc::host::ending {
@@ -65,14 +67,17 @@ void endRun(int signal) noexcept {
   endingSignal.compare_exchange_strong(none, signal);
   // Set before the places are read: a window opening after this sees it
   // and changes nothing, and one open already is waited for.
+  if (statusShown.exchange(false, std::memory_order_relaxed)) {
+    [[maybe_unused]] const ssize_t ignored =
+        ::write(STDERR_FILENO, ERASE_LINE.data(), ERASE_LINE.size());
+  }
   for (int at = 0; at < PLACES; ++at) {
     int state = places[at].state.load();
     for (; state == BUSY; state = places[at].state.load()) ::sched_yield();
-    if (state == STANDING) ::unlink(names[at]);
-  }
-  if (statusShown.load(std::memory_order_relaxed)) {
-    [[maybe_unused]] const ssize_t ignored =
-        ::write(STDERR_FILENO, ERASE_LINE.data(), ERASE_LINE.size());
+    // A directory made read-only meanwhile keeps it: the user is told.
+    if (state == STANDING && ::unlink(names[at]) != 0 && errno != ENOENT) {
+      sayLeftBehind(names[at], nullptr);
+    }
   }
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
@@ -84,6 +89,10 @@ void endRun(int signal) noexcept {
   ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(signal);
   ::_exit(128 + signal);
+}
+
+bool statusIsShown() noexcept {
+  return statusShown.load(std::memory_order_relaxed);
 }
 
 TemporaryName::TemporaryName() : index_(-1) {

@@ -21,6 +21,7 @@ namespace swapdoc::host::ending {
 void setStopSignals(const sigset_t& stops);
 // Whether a status line stands on standard error, to be erased.
 void setStatusShown(bool shown);
+bool statusIsShown() noexcept;
 
 // Back to the line's start and erase it: how a status line goes.
 inline constexpr std::string_view ERASE_LINE = "\r\x1b[K";

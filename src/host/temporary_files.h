@@ -1,6 +1,8 @@
 #pragma once
 
+#include <ctime>
 #include <string>
+#include <string_view>
 
 #include "host/run_ending.h"
 
@@ -8,19 +10,38 @@ namespace swapdoc::host {
 
 // The two ways a file is made that no name shows while it is written: the
 // outputs beside their names and the scratch files of a conversion.
+//
+// A temporary that stands by name says whose it is: the output it stands
+// for, ".swapdoc-OUTPUT.XXXXXX" beside it (OUTPUT cut to fit a file name),
+// or ".swapdoc-XXXXXX" for a scratch file, which is removed as soon as it is
+// open. The run that writes one holds a lock on it, so that another run can
+// tell a temporary at work from one whose run was killed.
 
 // An unnamed file (O_TMPFILE) in `directory`, mode 0600, opened with
 // `access` (O_WRONLY or O_RDWR); -1 where the file system has none.
 // Raises PathError for any other fault.
 int openUnnamedIn(const std::string& directory, int access);
 
-// A new file "DIR/.swapdoc-XXXXXX", mode 0600, opened with `access`; its
-// name is in `name` and known to the run's ending as standing there.
-// Raises PathError.
-int openNamedIn(const std::string& directory, ending::TemporaryName& name, int access);
+// A new file "DIR/.swapdoc-[OWNER.]XXXXXX", mode 0600, opened with
+// `access`; its name is in `name` and known to the run's ending as standing
+// there. Raises PathError.
+int openNamedIn(const std::string& directory, std::string_view owner, ending::TemporaryName& name,
+                int access);
 
-// "DIR/.swapdoc-XXXXXX" with six random letters and digits into `name`, of
-// TemporaryName::SIZE bytes. Raises PathError when the name is too long.
-void makeTemporaryName(const std::string& directory, char* name);
+// "DIR/.swapdoc-[OWNER.]XXXXXX" with six random letters and digits into
+// `name`, of TemporaryName::SIZE bytes. Raises PathError when the name is
+// too long.
+void makeTemporaryName(const std::string& directory, std::string_view owner, char* name);
+
+// Removes from `directory` what killed runs left of `owner`'s temporaries:
+// each regular file of its temporaries' names, changed before `since`, that
+// no run holds locked. What cannot be removed stays, unmentioned: it is no
+// worse than before.
+void removeLeftovers(const std::string& directory, std::string_view owner, const timespec& since);
+
+// Tells the user on standard error that a temporary stands at `path`
+// because it could not be removed, with the host's `reason` where there is
+// one. Safe in a signal handler.
+void sayLeftBehind(const char* path, const char* reason) noexcept;
 
 }  // namespace swapdoc::host

@@ -131,6 +131,12 @@ class TestPaths : public host::LinuxPaths {
     return std::make_unique<FillingOutput>(std::move(made), room);
   }
 
+  // A scratch file refused as the host refuses one it cannot make.
+  std::unique_ptr<ScratchFile> openScratch() override {
+    if (scratchRefusal) throw PathError(PathError::Kind::Other, *scratchRefusal);
+    return LinuxPaths::openScratch();
+  }
+
   void setStandardInput(std::string_view bytes) { streams_.write("stdin", bytes); }
   // What was written to standard output.
   std::string standardOutput() const {
@@ -145,6 +151,7 @@ class TestPaths : public host::LinuxPaths {
   std::string fullName;
   std::size_t room = 0;
   std::optional<int> mostOpenInputs;
+  std::optional<std::string> scratchRefusal;
   std::set<std::thread::id> readers;
 
  private:

@@ -129,15 +129,36 @@ TEST_F(MarkdownCommand, AScratchFileThatCannotBeMadeFailsItsFile) {
   for (int at = 0; at < 30; ++at) notes += "w" + footnote(std::string(3000, 'n')) + "\r\n";
   drive.write("notes.ws", wordStar5Document(notes));
   drive.write("plain.ws", "no notes\r\n");
-  setenv("TMPDIR", drive.file("nowhere").c_str(), 1);
+  paths.scratchRefusal = "/tmp/x: Permission denied";
   const CommandLineRun result = run({"to-md", "notes.ws", "plain.ws"});
-  unsetenv("TMPDIR");
+  paths.scratchRefusal.reset();
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.errors,
-            "swapdoc: notes.ws: scratch file for notes: No such file or directory\n"
+            "swapdoc: notes.ws: scratch file for notes: /tmp/x: Permission denied\n"
             "converted 1 file, 1 failed\n");
   EXPECT_FALSE(drive.exists("notes.md"));
   EXPECT_EQ(drive.read("plain.md"), "no notes\n");
+}
+
+// A TMPDIR that cannot be used (missing, a file, relative, empty) leaves the
+// notes to the system's own place for temporary files.
+TEST_F(MarkdownCommand, AScratchFileFallsBackFromATmpdirThatCannotBeUsed) {
+  std::string notes;
+  for (int at = 0; at < 30; ++at) notes += "w" + footnote(std::string(3000, 'n')) + "\r\n";
+  drive.write("notes.ws", wordStar5Document(notes));
+  drive.write("afile", "x");
+  ASSERT_EQ(run({"to-md", "-o", "whole.md", "notes.ws"}).status, 0);
+  const std::string whole = drive.read("whole.md");
+  ASSERT_GT(whole.size(), 90000u) << "more notes than memory holds";
+  for (const std::string& tmpdir : {drive.file("nowhere").string(), drive.file("afile").string(),
+                                    std::string("relative"), std::string()}) {
+    setenv("TMPDIR", tmpdir.c_str(), 1);
+    const CommandLineRun result = run({"to-md", "-f", "notes.ws"});
+    unsetenv("TMPDIR");
+    EXPECT_EQ(result.status, 0) << tmpdir;
+    EXPECT_EQ(result.errors, "") << tmpdir;
+    EXPECT_EQ(drive.read("notes.md"), whole) << tmpdir;
+  }
 }
 
 class InfoCommand : public testing::CommandLineTest {};
