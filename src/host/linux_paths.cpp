@@ -62,7 +62,9 @@ LinuxPaths::LinuxPaths(Temporaries temporaries)
     : unnamed_(temporaries == Temporaries::UnnamedWherePossible &&
                ::access("/proc/self/fd", X_OK) == 0),
       unnamedScratch_(temporaries == Temporaries::UnnamedWherePossible) {
-  ::clock_gettime(CLOCK_REALTIME, &started_);
+  // The clock file times are taken from, so that a file changed after this
+  // never looks older.
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &started_);
   const mode_t mask = ::umask(0);
   ::umask(mask);
   newFileMode_ = 0666 & ~static_cast<unsigned>(mask);

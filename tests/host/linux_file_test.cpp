@@ -227,6 +227,54 @@ TEST(LinuxFile, AClosedFileKeepsNoReservedRoom) {
   }
 }
 
+// An output that others wrote to first (standard output opened for
+// appending, or after a command's own output): every cut, reservation and
+// record counts from where this file's bytes begin, so nothing before them
+// is ever cut or overwritten, however the writing ends.
+TEST(LinuxFile, AnOutputThatBeganAfterOthersBytesKeepsThem) {
+  const std::string before = "hello\n";
+  const std::uint64_t none = FillingDiskCalls::NO_LIMIT;
+  struct Case {
+    const char* name;
+    bool append;  // O_APPEND, else opened at offset 0 and written up to the end
+    std::optional<std::uint64_t> room;
+    std::uint64_t limit;
+    std::uint64_t records;  // written, or where the disk is full
+  };
+  const std::uint64_t many = FIRST + 2 * STRETCH_RECORDS + 3;
+  const Case cases[] = {
+      {"appended", true, std::nullopt, none, many},
+      {"after another's bytes", false, std::nullopt, none, many},
+      {"appended to a full disk", true, before.size() + 100 * RECORD_SIZE + 64, none, 100},
+      {"appended past the first stretch", true,
+       before.size() + (STRETCH_RECORDS + 88) * RECORD_SIZE + 10, none, STRETCH_RECORDS + 88},
+      {"appended under a size limit", true, std::nullopt, before.size() + 700 * RECORD_SIZE + 50,
+       700},
+      {"after another's bytes under a size limit", false, std::nullopt,
+       before.size() + 300 * RECORD_SIZE, 300},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory drive;
+    drive.write("OUT", before);
+    const int fd = ::open(drive.file("OUT").c_str(), O_WRONLY | (c.append ? O_APPEND : 0));
+    ASSERT_GE(fd, 0);
+    // Where the next byte goes, for the disk's count of its room.
+    ::lseek(fd, 0, SEEK_END);
+    FillingDiskCalls calls;
+    calls.room = c.room;
+    calls.limit = c.limit;
+    {
+      LinuxFile file(fd, LinuxFile::Use::Writing, {}, nullptr, calls);
+      int error = 0;
+      EXPECT_EQ(writeRecords(file, many, error), c.records) << c.name;
+      EXPECT_EQ(error, c.records == many ? 0 : errors::DISK_FULL) << c.name;
+      EXPECT_FALSE(calls.crossedLimit) << c.name;
+      EXPECT_EQ(errorOf([&] { file.close(); }), 0) << c.name;
+    }
+    EXPECT_EQ(drive.read("OUT"), before + recordsUpTo(c.records)) << c.name;
+  }
+}
+
 // Reads `data` from a file or a pipe while looking ahead of the reads, near
 // and past the buffer, as the reads deliver it: what a look shows is what
 // the reads then deliver, and what the file held read ahead before a look
