@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/fake_host.h"
+#include "support/shell.h"
 
 namespace swapdoc::host {
 namespace {
@@ -206,6 +207,31 @@ TEST_P(LinuxOutputs, ALinkRacedInAtTheNameIsRefusedAtTheLastStep) {
   output->putInPlace(true, std::nullopt);
   EXPECT_EQ(drive.read("out.txt"), "record");
   EXPECT_EQ(namesIn(drive), std::vector<std::string>{"out.txt"});
+}
+
+// A temporary that cannot be removed (its directory made read-only
+// meanwhile, or, here, something mounted over it) is not left unmentioned.
+TEST(LinuxOutputNames, ATemporaryThatCannotBeRemovedIsNamed) {
+  TemporaryDirectory drive;
+  LinuxPaths paths(LinuxPaths::Temporaries::Named);
+  std::unique_ptr<PendingOutput> output =
+      paths.createOutput(drive.file("out.txt").string(), FileForm::Records, 0644);
+  const std::vector<std::string> names = namesIn(drive);
+  ASSERT_EQ(names.size(), 1u);
+  const std::string temporary = drive.file(names[0]).string();
+  if (testing::runShell("mount --bind /dev/null " + temporary + " 2>/dev/null") != 0) {
+    GTEST_SKIP() << "mounting needs root";
+  }
+  const int saved = ::dup(STDERR_FILENO);
+  const int caught = ::open(drive.file("errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(caught, STDERR_FILENO);
+  output.reset();
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  ::close(caught);
+  testing::runShell("umount " + temporary);
+  EXPECT_EQ(drive.read("errors"),
+            "swapdoc: " + temporary + ": temporary file left behind: Device or resource busy\n");
 }
 
 // A file read to its end that is no longer as it was opened (cut short,
