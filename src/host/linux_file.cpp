@@ -56,6 +56,9 @@ LinuxFile::LinuxFile(int fd, Use use, FileIdentity identity, HostEvents* events,
   struct stat status {};
   endless_ = use == Use::Writing && ::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode);
   if (use == Use::Writing && !endless_) origin_ = startOffset(fd, status);
+  if (use == Use::Writing && endless_) {
+    stopLines_ = std::make_unique<ending::WaitingOutput>(fd, buffer_.get());
+  }
 }
 
 LinuxFile::~LinuxFile() {
@@ -178,9 +181,14 @@ void LinuxFile::write(std::span<const std::uint8_t> records) {
       std::memcpy(buffer_.get() + end_, records.data(), count);
       end_ += count;
       records = records.subspan(count);
+      if (stopLines_) stopLines_->setWaiting(end_);
       continue;
     }
-    flush();
+    if (endless_) {
+      flushLines();
+    } else {
+      flush();
+    }
     if (!reserveStretch()) {
       const std::size_t record = std::min(records.size(), RECORD_SIZE);
       writeThrough(records.first(record));
@@ -257,19 +265,36 @@ void LinuxFile::releaseReservation() {
   assured_ = written_;
 }
 
-void LinuxFile::flush() {
+void LinuxFile::writeWaiting(std::size_t count) {
   // A file being read has nothing waiting to be written.
   if (use_ == Use::Reading) return;
-  const std::size_t waiting = fd_ >= 0 ? end_ : 0;
-  end_ = 0;
-  if (waiting == 0) return;
+  const std::size_t waiting = fd_ >= 0 ? count : 0;
+  const std::size_t left = fd_ >= 0 ? end_ - count : 0;
+  if (waiting == 0) {
+    end_ = left;
+    return;
+  }
+  if (stopLines_) stopLines_->beginWrite();
   const WriteOutcome outcome =
-      writeAll(fd_, buffer_.get(), waiting, [this](int fd, const void* bytes, std::size_t count) {
-        return calls_.write(fd, bytes, count);
+      writeAll(fd_, buffer_.get(), waiting, [this](int fd, const void* bytes, std::size_t length) {
+        return calls_.write(fd, bytes, length);
       });
   written_ += outcome.written;
+  std::memmove(buffer_.get(), buffer_.get() + waiting, left);
+  end_ = left;
+  if (stopLines_) stopLines_->endWrite(end_);
   // A write that takes nothing finds the disk full.
   if (outcome.written < waiting) failWrite(outcome.error == 0 ? ENOSPC : outcome.error);
+}
+
+void LinuxFile::flushLines() {
+  const void* last = ::memrchr(buffer_.get(), '\n', end_);
+  // A buffer of no line end at all goes whole.
+  const std::size_t count =
+      last == nullptr ? end_ : static_cast<const std::uint8_t*>(last) - buffer_.get() + 1;
+  writeWaiting(count);
+  // Room for a buffer's worth after what stays.
+  assured_ = written_ + bufferSize_;
 }
 
 // A full disk closes the file with every whole record that fitted; any

@@ -9,6 +9,7 @@
 
 #include "host/disk_calls.h"
 #include "host/host_events.h"
+#include "host/run_ending.h"
 #include "services/files/disk.h"
 
 namespace swapdoc::host {
@@ -68,7 +69,10 @@ class LinuxFile : public HostFile {
   std::size_t peek(std::size_t offset, std::span<std::uint8_t> into) override;
   void write(std::span<const std::uint8_t> records) override;
   std::span<std::uint8_t> writeRoom() override;
-  void wroteInRoom(std::size_t count) override { end_ += count; }
+  void wroteInRoom(std::size_t count) override {
+    end_ += count;
+    if (stopLines_) stopLines_->setWaiting(end_);
+  }
   void close() override;
   FileIdentity identity() const override { return identity_; }
 
@@ -78,7 +82,12 @@ class LinuxFile : public HostFile {
   // Reads on past the buffer until `count` bytes wait there, as far as the
   // data goes and can be read.
   void holdAhead(std::size_t count);
-  void flush();
+  void flush() { writeWaiting(end_); }
+  // The first `count` waiting bytes go to the file, the rest stay waiting.
+  void writeWaiting(std::size_t count);
+  // A stream's buffer goes up to its last line end, so that what reaches
+  // the stream ends with a whole line.
+  void flushLines();
   // Room for the records from the file's end on, a buffer's worth at most
   // and none past the size limit; false when the disk gave none.
   bool reserveStretch();
@@ -114,6 +123,8 @@ class LinuxFile : public HostFile {
   std::uint64_t retryAt_ = 0;  // after a refusal, no reservation before here
   bool canReserve_ = true;
   bool endless_ = false;  // no regular file: never full
+  // A stream's: its whole lines go out at a stop.
+  std::unique_ptr<ending::WaitingOutput> stopLines_;
 };
 
 }  // namespace swapdoc::host

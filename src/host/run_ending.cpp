@@ -51,6 +51,15 @@ int stopSent() {
 
 thread_local int lastPlace = 0;
 
+// What a WaitingOutput's bytes are doing.
+enum Writing : int { IDLE, WRITER_WRITING, STOP_TAKEN };
+std::atomic<WaitingOutput*> waitingOutput{nullptr};
+
+// The run is ending on another thread, which is about to end the process.
+[[noreturn]] void waitForTheEnd() {
+  for (;;) ::pause();
+}
+
 }  // namespace
 
 void setStopSignals(const sigset_t& stops) {
@@ -79,6 +88,7 @@ void endRun(int signal) noexcept {
       sayLeftBehind(names[at], nullptr);
     }
   }
+  if (WaitingOutput* output = waitingOutput.load()) output->writeLinesAtStop();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -89,6 +99,44 @@ void endRun(int signal) noexcept {
   ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(signal);
   ::_exit(128 + signal);
+}
+
+WaitingOutput::WaitingOutput(int fd, const std::uint8_t* bytes) : fd_(fd), bytes_(bytes) {
+  WaitingOutput* none = nullptr;
+  registered_ = waitingOutput.compare_exchange_strong(none, this);
+}
+
+WaitingOutput::~WaitingOutput() {
+  if (!registered_) return;
+  int idle = IDLE;
+  if (!state_.compare_exchange_strong(idle, STOP_TAKEN)) waitForTheEnd();
+  waitingOutput.store(nullptr);
+}
+
+void WaitingOutput::beginWrite() noexcept {
+  int idle = IDLE;
+  if (!state_.compare_exchange_strong(idle, WRITER_WRITING)) waitForTheEnd();
+}
+
+void WaitingOutput::endWrite(std::size_t waiting) noexcept {
+  waiting_.store(waiting, std::memory_order_release);
+  state_.store(IDLE);
+}
+
+void WaitingOutput::writeLinesAtStop() noexcept {
+  int idle = IDLE;
+  // Mid-write, the writer's block goes as far as the stream took it.
+  if (!state_.compare_exchange_strong(idle, STOP_TAKEN)) return;
+  std::size_t count = waiting_.load(std::memory_order_acquire);
+  while (count > 0 && bytes_[count - 1] != '\n') --count;
+  for (std::size_t at = 0; at < count;) {
+    const ssize_t wrote = ::write(fd_, bytes_ + at, count - at);
+    if (wrote > 0) {
+      at += static_cast<std::size_t>(wrote);
+    } else if (wrote < 0 && errno != EINTR) {
+      return;
+    }
+  }
 }
 
 bool statusIsShown() noexcept {

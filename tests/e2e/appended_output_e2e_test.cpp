@@ -1,9 +1,11 @@
-// Standard output that others wrote to first, as a shell sets it up: opened
-// for appending, or after another command's output, on a disk with room
-// to spare, on a full one and under a file-size limit.
+// Standard output as a shell sets it up: a file others wrote to first
+// (opened for appending, or after another command's output) on a disk with
+// room to spare, on a full one and under a file-size limit; and a pipe
+// whose writer is stopped.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -53,8 +55,9 @@ TEST(AppendedOutput, ALimitOrAFullDiskKeepsWhatStoodBefore) {
   ASSERT_EQ(shellIn(drive, "$SWAPDOC to-dos -o whole.txt B.WS"), 0);
   const std::string whole = drive.read("whole.txt");
   // bash counts `ulimit -f` in KiB.
-  EXPECT_EQ(shellIn(drive, "printf 'hello\\n' > lim && bash -c 'ulimit -f 24; exec $0 to-dos' "
-                           "$SWAPDOC < B.WS >> lim 2> err"),
+  EXPECT_EQ(shellIn(drive,
+                    "printf 'hello\\n' > lim && bash -c 'ulimit -f 24; exec $0 to-dos' "
+                    "$SWAPDOC < B.WS >> lim 2> err"),
             1);
   const std::size_t fitted = (24 * 1024 - 6) / 128 * 128;
   EXPECT_EQ(drive.read("lim"), "hello\n" + whole.substr(0, fitted));
@@ -67,8 +70,9 @@ TEST(AppendedOutput, ALimitOrAFullDiskKeepsWhatStoodBefore) {
   for (std::size_t at = 0; at < before.size(); at += 100) before[at] = '\n';
   drive.write("small/file", before);
   // The disk filled, then room for 8 KiB made.
-  shellIn(drive, "dd if=/dev/zero of=small/fill bs=4096 2>/dev/null; "
-                 "truncate -s -8192 small/fill");
+  shellIn(drive,
+          "dd if=/dev/zero of=small/fill bs=4096 2>/dev/null; "
+          "truncate -s -8192 small/fill");
   EXPECT_EQ(shellIn(drive, "$SWAPDOC to-dos < B.WS >> small/file 2> err"), 1);
   const std::string kept = drive.read("small/file");
   ASSERT_GE(kept.size(), before.size());
@@ -78,6 +82,37 @@ TEST(AppendedOutput, ALimitOrAFullDiskKeepsWhatStoodBefore) {
   EXPECT_GT(added, 0u);
   EXPECT_TRUE(kept.substr(before.size()) == whole.substr(0, added));
   EXPECT_EQ(drive.read("err"), "swapdoc: standard input: standard output: Disk full\n");
+}
+
+// A stop while standard output is a pipe: its reader gets every line
+// converted up to the stop, and nothing of a line cut short.
+TEST(AppendedOutput, AStopLeavesAPipeWholeLines) {
+  TemporaryDirectory drive;
+  std::string text;
+  for (int line = 0; line < 2000; ++line) {
+    text += "Line " + std::to_string(line) + " of the lon\xe7 text\r\n";
+  }
+  drive.write("fed.ws", text);
+  for (const std::string unix : {"", " --unix"}) {
+    ASSERT_EQ(shellIn(drive, "$SWAPDOC to-dos" + unix + " < fed.ws > whole.txt"), 0);
+    const std::string whole = drive.read("whole.txt");
+    ASSERT_EQ(shellIn(drive,
+                      "rm -f in out got; mkfifo in out; cat out > got & "
+                      "$SWAPDOC to-dos" +
+                          unix +
+                          " < in > out & pid=$!; exec 3> in; cat fed.ws >&3; "
+                          "sleep 0.5; kill -TERM $pid; wait $pid 2> /dev/null; echo $? > status; "
+                          "exec 3>&-; wait"),
+              0);
+    EXPECT_EQ(drive.read("status"), "143\n") << unix;
+    const std::string got = drive.read("got");
+    EXPECT_TRUE(whole.starts_with(got)) << unix;
+    EXPECT_TRUE(got.ends_with("\n")) << unix;
+    // All but the last few lines, which wait in the program's last record
+    // (128 bytes) and for the byte after them.
+    const auto lines = std::count(got.begin(), got.end(), '\n');
+    EXPECT_GE(lines, 1980) << unix;
+  }
 }
 
 }  // namespace
