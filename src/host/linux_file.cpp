@@ -291,7 +291,9 @@ void LinuxFile::flushLines() {
   const void* last = ::memrchr(buffer_.get(), '\n', end_);
   // A buffer of no line end at all goes whole.
   const std::size_t count =
-      last == nullptr ? end_ : static_cast<const std::uint8_t*>(last) - buffer_.get() + 1;
+      last == nullptr
+          ? end_
+          : static_cast<std::size_t>(static_cast<const std::uint8_t*>(last) - buffer_.get()) + 1;
   writeWaiting(count);
   // Room for a buffer's worth after what stays.
   assured_ = written_ + bufferSize_;
