@@ -301,6 +301,36 @@ TEST_P(CommandLines, ACommandsHelpShowsItsOwnOptionsFirst) {
   }
 }
 
+// A FILE cut short, or written to, while it is read fails at its end as tar
+// reports it, and its output is not put in place; the other FILEs convert.
+TEST_P(CommandLines, AFileThatChangesAsItIsReadFailsWithNoOutput) {
+  for (const bool cut : {true, false}) {
+    std::string text;
+    for (int line = 0; line < 8000; ++line) text += "line " + std::to_string(line) + "\r\n";
+    drive.write("big.ws", text);
+    int reads = 0;
+    paths.beforeRead = [&] {
+      if (reads++ != 1) return;
+      const int fd = ::open(drive.file("big.ws").c_str(), O_WRONLY);
+      if (cut) {
+        EXPECT_EQ(::ftruncate(fd, 70000), 0);
+      } else {
+        EXPECT_EQ(::pwrite(fd, "LINE", 4, 100), 4);
+      }
+      ::close(fd);
+    };
+    const CommandLineRun result = run({"to-dos", "-f", "big.ws", "memo.ws"});
+    paths.beforeRead = nullptr;
+    EXPECT_EQ(result.status, 1) << cut;
+    EXPECT_EQ(result.errors,
+              "swapdoc: big.ws: file changed as it was read\n"
+              "converted 1 file, 1 failed\n")
+        << cut;
+    EXPECT_FALSE(drive.exists("big.txt")) << cut;
+    EXPECT_TRUE(drive.exists("memo.txt"));
+  }
+}
+
 TEST_P(CommandLines, HelpAndVersionOnStandardOutput) {
   const CommandLineRun help = run({"--help"});
   EXPECT_EQ(help.status, 0);
