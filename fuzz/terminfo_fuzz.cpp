@@ -29,8 +29,9 @@ std::optional<TerminfoEntry> parsedAlone(const std::uint8_t* data, std::size_t s
 
 void checkPlaces(std::string_view term) {
   const swapdoc::host::TerminfoPlaces places{std::nullopt, "/home/u", "/a::/b"};
-  constexpr std::string_view DIRECTORIES[] = {"/home/u/.terminfo/", "/a/", "/etc/terminfo/",
-                                              "/b/", "/lib/terminfo/", "/usr/share/terminfo/"};
+  constexpr std::string_view DIRECTORIES[] = {"/home/u/.terminfo/", "/a/",
+                                              "/etc/terminfo/",     "/b/",
+                                              "/lib/terminfo/",     "/usr/share/terminfo/"};
   for (const std::string& file : swapdoc::host::terminfoFiles(term, places)) {
     std::string_view rest;
     for (const std::string_view directory : DIRECTORIES) {

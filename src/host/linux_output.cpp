@@ -30,9 +30,9 @@ std::string baseNameOf(const std::string& path) {
 }  // namespace
 
 LinuxOutput::LinuxOutput(const std::string& path, FileForm form, unsigned permissions, bool unnamed,
-                         const timespec& runStarted)
+                         Leftovers& leftovers)
     : path_(path), directory_(directoryOf(path)), owner_(baseNameOf(path)) {
-  removeLeftovers(directory_, owner_, runStarted);
+  leftovers.removeFor(directory_, owner_);
   if (!unnamed || !openUnnamed()) openNamed();
   // Held to the end, so that no other run takes this for a killed run's.
   ::flock(fd_, LOCK_EX | LOCK_NB);

@@ -3,9 +3,8 @@
 #include <memory>
 #include <string>
 
-#include <time.h>
-
 #include "host/run_ending.h"
+#include "host/temporary_files.h"
 #include "services/files/host_paths.h"
 
 namespace swapdoc::host {
@@ -21,10 +20,9 @@ namespace swapdoc::host {
 class LinuxOutput : public PendingOutput {
  public:
   // Raises PathError.
-  // `runStarted`: what was changed before it and is not held is a killed
-  // run's.
+  // What `leftovers` knows of this output's temporaries goes first.
   LinuxOutput(const std::string& path, FileForm form, unsigned permissions, bool unnamed,
-              const timespec& runStarted);
+              Leftovers& leftovers);
   ~LinuxOutput() override;
   LinuxOutput(const LinuxOutput&) = delete;
   LinuxOutput& operator=(const LinuxOutput&) = delete;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <time.h>
+#include <memory>
 
+#include "host/temporary_files.h"
 #include "services/files/host_paths.h"
 
 namespace swapdoc::host {
@@ -42,9 +43,8 @@ class LinuxPaths : public HostPaths {
   bool unnamedScratch_;
   bool inputClosed_ = false;
   bool outputClosed_ = false;
-  // When the run began: a temporary of an output changed before it, and
-  // held by nobody, is what a killed run left.
-  timespec started_{};
+  // What killed runs left beside this run's outputs, by the run's start.
+  std::unique_ptr<Leftovers> leftovers_;
 };
 
 }  // namespace swapdoc::host

@@ -36,6 +36,13 @@ bool isRandomLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
+// Whether `entry` is a name that makeTemporaryName gives some output.
+bool isTemporaryName(std::string_view entry) {
+  return entry.size() > STEM.size() + 1 + RANDOM && entry.starts_with(STEM) &&
+         entry[entry.size() - RANDOM - 1] == '.' &&
+         std::all_of(entry.end() - RANDOM, entry.end(), isRandomLetter);
+}
+
 // Whether `entry` is a name that makeTemporaryName gives `owner`.
 bool isTemporaryOf(std::string_view entry, std::string_view owner) {
   const std::string_view part = ownerPart(owner);
@@ -118,15 +125,28 @@ int openNamedIn(const std::string& directory, std::string_view owner, ending::Te
   return fd;
 }
 
-void removeLeftovers(const std::string& directory, std::string_view owner, const timespec& since) {
-  DIR* entries = ::opendir(directory.c_str());
-  if (entries == nullptr) return;
-  while (const dirent* entry = ::readdir(entries)) {
-    if (isTemporaryOf(entry->d_name, owner)) {
-      removeIfAbandoned((directory + "/").append(entry->d_name), since);
+void Leftovers::removeFor(const std::string& directory, std::string_view owner) {
+  std::vector<std::string> names;
+  {
+    const std::lock_guard lock(mutex_);
+    auto [at, added] = found_.try_emplace(directory);
+    std::vector<std::string>& standing = at->second;
+    if (added) {
+      if (DIR* entries = ::opendir(directory.c_str())) {
+        while (const dirent* entry = ::readdir(entries)) {
+          if (isTemporaryName(entry->d_name)) standing.emplace_back(entry->d_name);
+        }
+        ::closedir(entries);
+      }
     }
+    // Each is looked at once: no two outputs of a run share temporaries.
+    const auto owned =
+        std::partition(standing.begin(), standing.end(),
+                       [&](const std::string& name) { return !isTemporaryOf(name, owner); });
+    names.assign(std::make_move_iterator(owned), std::make_move_iterator(standing.end()));
+    standing.erase(owned, standing.end());
   }
-  ::closedir(entries);
+  for (const std::string& name : names) removeIfAbandoned((directory + "/").append(name), since_);
 }
 
 void sayLeftBehind(const char* path, const char* reason) noexcept {

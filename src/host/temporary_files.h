@@ -1,8 +1,11 @@
 #pragma once
 
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/run_ending.h"
 
@@ -33,11 +36,27 @@ int openNamedIn(const std::string& directory, std::string_view owner, ending::Te
 // too long.
 void makeTemporaryName(const std::string& directory, std::string_view owner, char* name);
 
-// Removes from `directory` what killed runs left of `owner`'s temporaries:
-// each regular file of its temporaries' names, changed before `since`, that
-// no run holds locked. What cannot be removed stays, unmentioned: it is no
-// worse than before.
-void removeLeftovers(const std::string& directory, std::string_view owner, const timespec& since);
+// What killed runs left beside the outputs of this run. Each directory is
+// read once, when the run first makes an output there, so that a run over
+// thousands of files does not read its directory thousands of times.
+class Leftovers {
+ public:
+  // What was changed before `since` (the run's start) and is held by no run
+  // is a killed run's.
+  explicit Leftovers(const timespec& since) : since_(since) {}
+
+  // Removes from `directory` what killed runs left of `owner`'s
+  // temporaries: each regular file of its temporaries' names, older than
+  // the run, that no run holds locked. What cannot be removed stays,
+  // unmentioned: it is no worse than before.
+  void removeFor(const std::string& directory, std::string_view owner);
+
+ private:
+  timespec since_;
+  std::mutex mutex_;
+  // By directory, the names of temporaries of outputs found there.
+  std::map<std::string, std::vector<std::string>> found_;
+};
 
 // Tells the user on standard error that a temporary stands at `path`
 // because it could not be removed, with the host's `reason` where there is

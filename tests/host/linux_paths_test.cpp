@@ -133,6 +133,7 @@ TEST_P(LinuxOutputs, AKilledRunsTemporariesGoWithTheNextRunOverTheirOutput) {
   made(".swapdoc-out.txt.Ab12C");
   made(".swapdoc-out.txt.Ab-2Cd");
   made(".swapdoc-Ab12Cd");
+  made(".swapdoc-second.txt.Qq11Ww");
   std::filesystem::create_symlink("elsewhere", drive.file(".swapdoc-out.txt.link00"));
   // A run at work holds its temporary locked.
   const int held = ::open(drive.file(".swapdoc-out.txt.held00").c_str(), O_RDONLY);
@@ -145,6 +146,10 @@ TEST_P(LinuxOutputs, AKilledRunsTemporariesGoWithTheNextRunOverTheirOutput) {
       paths.createOutput(drive.file("out.txt").string(), FileForm::Records, 0644);
   writeRecord(*output->takeFile());
   output->putInPlace(true, std::nullopt);
+  // A second output of the run in the same directory finds its own.
+  std::unique_ptr<PendingOutput> second =
+      paths.createOutput(drive.file("second.txt").string(), FileForm::Records, 0644);
+  second.reset();
   ::close(held);
   EXPECT_EQ(namesIn(drive),
             (std::vector<std::string>{".swapdoc-Ab12Cd", ".swapdoc-other.txt.Ab12Cd",
