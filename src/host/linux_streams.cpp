@@ -137,8 +137,9 @@ std::string fittedStatus(std::string_view text, std::string_view name, std::size
   }
   std::string_view last = texts.back();
   const std::size_t length = characters(last);
-  if (length + NAME_AT_LEAST <= room)
+  if (length + NAME_AT_LEAST <= room) {
     return std::string(last) + shortenedName(shownName, room - length);
+  }
   if (last.ends_with(SEPARATOR)) last.remove_suffix(SEPARATOR.size());
   return std::string(front(last, room));
 }

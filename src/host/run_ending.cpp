@@ -52,7 +52,7 @@ int stopSent() {
 thread_local int lastPlace = 0;
 
 // What a WaitingOutput's bytes are doing.
-enum Writing : int { IDLE, WRITER_WRITING, STOP_TAKEN };
+enum Writing : int { Idle, WriterWriting, StopTaken };
 std::atomic<WaitingOutput*> waitingOutput{nullptr};
 
 // The run is ending on another thread, which is about to end the process.
@@ -108,25 +108,25 @@ WaitingOutput::WaitingOutput(int fd, const std::uint8_t* bytes) : fd_(fd), bytes
 
 WaitingOutput::~WaitingOutput() {
   if (!registered_) return;
-  int idle = IDLE;
-  if (!state_.compare_exchange_strong(idle, STOP_TAKEN)) waitForTheEnd();
+  int idle = Idle;
+  if (!state_.compare_exchange_strong(idle, StopTaken)) waitForTheEnd();
   waitingOutput.store(nullptr);
 }
 
 void WaitingOutput::beginWrite() noexcept {
-  int idle = IDLE;
-  if (!state_.compare_exchange_strong(idle, WRITER_WRITING)) waitForTheEnd();
+  int idle = Idle;
+  if (!state_.compare_exchange_strong(idle, WriterWriting)) waitForTheEnd();
 }
 
 void WaitingOutput::endWrite(std::size_t waiting) noexcept {
   waiting_.store(waiting, std::memory_order_release);
-  state_.store(IDLE);
+  state_.store(Idle);
 }
 
 void WaitingOutput::writeLinesAtStop() noexcept {
-  int idle = IDLE;
+  int idle = Idle;
   // Mid-write, the writer's block goes as far as the stream took it.
-  if (!state_.compare_exchange_strong(idle, STOP_TAKEN)) return;
+  if (!state_.compare_exchange_strong(idle, StopTaken)) return;
   std::size_t count = waiting_.load(std::memory_order_acquire);
   while (count > 0 && bytes_[count - 1] != '\n') --count;
   for (std::size_t at = 0; at < count;) {

@@ -74,6 +74,10 @@ constexpr std::string_view TO_MD_OPTIONS =
 constexpr std::string_view INFO_OPTIONS =
     "      --json               one JSON object per FILE instead of a line\n";
 
+constexpr std::string_view INFO_HEADING =
+    "  info reads each FILE and writes one line about it to standard output, and\n"
+    "  takes -j and -q but none of the other options above:\n";
+
 constexpr std::string_view HELP_OPTIONS =
     "  -h, --help            show this help and exit\n"
     "  -V, --version         show the version and exit\n";
@@ -98,10 +102,7 @@ std::string wholeHelp() {
          join({"  or:  swapdoc --help | --version\n", "\n", DESCRIPTION, "\n", OUTPUT_OPTIONS,
                RUN_OPTIONS, "  to-ws and to-dos only:\n", UNIX_OPTION, "  to-dos only:\n",
                TO_DOS_OPTIONS, "  to-md only (UTF-8 Markdown for pandoc and CommonMark readers):\n",
-               TO_MD_OPTIONS,
-               "  info reads each FILE and writes one line about it to standard output, "
-               "and\n  takes -j and -q but none of the other options above:\n",
-               INFO_OPTIONS, HELP_OPTIONS, "\n", CLOSING});
+               TO_MD_OPTIONS, INFO_HEADING, INFO_OPTIONS, HELP_OPTIONS, "\n", CLOSING});
 }
 
 // A command's own help: its usage, its own options, then those it shares.
