@@ -275,6 +275,47 @@ TEST(LinuxFile, AnOutputThatBeganAfterOthersBytesKeepsThem) {
   }
 }
 
+// What a stream (a pipe) is sent while the file is written ends with a
+// whole line: the buffer goes up to its last line end, and the rest waits
+// for the next; a buffer of no line end at all goes whole. Closed, the
+// stream has everything.
+TEST(LinuxFile, AStreamIsSentWholeLinesUntilTheEnd) {
+  for (const bool lines : {true, false}) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+    std::string all;
+    for (int line = 0; all.size() < 40 * RECORD_SIZE; ++line) {
+      all += lines ? "line " + std::to_string(line) + " of a text\n" : "no line end ";
+    }
+    all.resize(40 * RECORD_SIZE);
+    std::string sent;
+    const auto drain = [&] {
+      char bytes[4096];
+      for (ssize_t got = 0; (got = ::read(ends[0], bytes, sizeof bytes)) > 0;) {
+        sent.append(bytes, static_cast<std::size_t>(got));
+      }
+    };
+    {
+      LinuxFile file(ends[1], LinuxFile::Use::Writing, {}, nullptr, systemDiskCalls(),
+                     4 * RECORD_SIZE);
+      for (std::size_t at = 0; at < all.size(); at += RECORD_SIZE) {
+        file.write({reinterpret_cast<const std::uint8_t*>(all.data() + at), RECORD_SIZE});
+        drain();
+        EXPECT_TRUE(all.starts_with(sent));
+        if (lines && !sent.empty()) {
+          EXPECT_EQ(sent.back(), '\n') << sent.size();
+        }
+      }
+      EXPECT_GT(sent.size(), all.size() / 2) << "sent as it goes";
+      file.close();
+    }
+    drain();
+    EXPECT_TRUE(sent == all) << lines;
+    ::close(ends[0]);
+  }
+}
+
 // Reads `data` from a file or a pipe while looking ahead of the reads, near
 // and past the buffer, as the reads deliver it: what a look shows is what
 // the reads then deliver, and what the file held read ahead before a look
