@@ -1,10 +1,14 @@
 #include "host/run_ending.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
+#include <limits.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "host/temporary_files.h"
@@ -123,14 +127,35 @@ void WaitingOutput::endWrite(std::size_t waiting) noexcept {
   state_.store(Idle);
 }
 
+// The stream may be full and its reader slow or stopped: a stop never
+// waits on it for long. The lines go in pieces that each fit the room a
+// stream that is ready has (PIPE_BUF) and each end at a line end, so that
+// wherever the writing has to stop, the stream ends with a whole line.
 void WaitingOutput::writeLinesAtStop() noexcept {
+  constexpr std::size_t PIECE = PIPE_BUF;
+  constexpr long WAIT_NANOSECONDS = 500'000'000;
   int idle = Idle;
   // Mid-write, the writer's block goes as far as the stream took it.
   if (!state_.compare_exchange_strong(idle, StopTaken)) return;
+  // Only whole lines: what follows the last line end waits for an end that
+  // never comes.
   std::size_t count = waiting_.load(std::memory_order_acquire);
   while (count > 0 && bytes_[count - 1] != '\n') --count;
+  timespec started{};
+  ::clock_gettime(CLOCK_MONOTONIC, &started);
   for (std::size_t at = 0; at < count;) {
-    const ssize_t wrote = ::write(fd_, bytes_ + at, count - at);
+    std::size_t end = std::min(count, at + PIECE);
+    while (end > at && bytes_[end - 1] != '\n') --end;
+    // A line longer than a piece goes in pieces.
+    if (end == at) end = at + PIECE;
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long waited =
+        (now.tv_sec - started.tv_sec) * 1'000'000'000L + now.tv_nsec - started.tv_nsec;
+    pollfd ready{fd_, POLLOUT, 0};
+    const int left = static_cast<int>(std::max(0L, WAIT_NANOSECONDS - waited) / 1'000'000);
+    if (::poll(&ready, 1, left) != 1 || (ready.revents & POLLOUT) == 0) return;
+    const ssize_t wrote = ::write(fd_, bytes_ + at, end - at);
     if (wrote > 0) {
       at += static_cast<std::size_t>(wrote);
     } else if (wrote < 0 && errno != EINTR) {

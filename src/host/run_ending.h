@@ -34,7 +34,8 @@ inline constexpr std::string_view ERASE_LINE = "\r\x1b[K";
 // The bytes that wait to be written to standard output where it is a pipe
 // (or a terminal, or any stream that is no file): at a stop, the whole lines
 // among them go out before the run ends, so that a pipeline's reader gets
-// every line converted up to the stop, each whole. One output at a time
+// every line converted up to the stop, each whole, as far as the stream
+// takes them within half a second (a stopped reader holds no stop up). One output at a time
 // takes part; the buffer is its writer's, which says how much of it is
 // final and when it writes it.
 class WaitingOutput {

@@ -115,5 +115,23 @@ TEST(AppendedOutput, AStopLeavesAPipeWholeLines) {
   }
 }
 
+// A reader that has stopped reading, with the pipe full, holds no stop up:
+// the run ends by its signal while the reader still sleeps.
+TEST(AppendedOutput, AStopIsNotHeldUpByAReaderThatStoppedReading) {
+  TemporaryDirectory drive;
+  std::string text;
+  for (int line = 0; line < 40000; ++line) text += "line " + std::to_string(line) + "\r\n";
+  drive.write("fed.ws", text);
+  ASSERT_EQ(shellIn(drive,
+                    "mkfifo in out; sleep 8 < out & sleeper=$!; "
+                    "$SWAPDOC to-dos < in > out & pid=$!; exec 3> in; cat fed.ws >&3 & "
+                    "sleep 0.5; kill -TERM $pid; wait $pid 2> /dev/null; echo $? > status; "
+                    "kill -0 $sleeper && echo sleeping > reader; kill $sleeper; "
+                    "exec 3>&-; wait 2> /dev/null; true"),
+            0);
+  EXPECT_EQ(drive.read("status"), "143\n");
+  EXPECT_EQ(drive.read("reader"), "sleeping\n");
+}
+
 }  // namespace
 }  // namespace swapdoc::testing
