@@ -11,7 +11,7 @@
 
 #include "host/temporary_files.h"
 #include "host/write_all.h"
-#include "services/errors/run_error.h"
+#include "services/errors/error_messages.h"
 #include "services/files/host_paths.h"
 
 namespace swapdoc::host {
@@ -30,14 +30,9 @@ std::string temporaryDirectory() {
   return P_tmpdir;
 }
 
-[[noreturn]] void failWith(int error) {
-  raiseError(error == ENOSPC || error == EDQUOT || error == EFBIG ? errors::DISK_FULL
-                                                                  : errors::DEVICE_IO_ERROR);
-}
-
 class LinuxScratchFile : public ScratchFile {
  public:
-  explicit LinuxScratchFile(int fd) : fd_(fd) {}
+  LinuxScratchFile(int fd, std::string directory) : fd_(fd), directory_(std::move(directory)) {}
   LinuxScratchFile(const LinuxScratchFile&) = delete;
   LinuxScratchFile& operator=(const LinuxScratchFile&) = delete;
   ~LinuxScratchFile() override { ::close(fd_); }
@@ -59,7 +54,17 @@ class LinuxScratchFile : public ScratchFile {
   }
 
  private:
+  // In the system's words, naming the directory: TMPDIR may not be where
+  // the user thinks.
+  [[noreturn]] void failWith(int error) const {
+    const ErrorNumber number = error == ENOSPC || error == EDQUOT || error == EFBIG
+                                   ? errors::DISK_FULL
+                                   : errors::DEVICE_IO_ERROR;
+    throw PathError(PathError::Kind::Other, directory_ + ": " + std::string(errorMessage(number)));
+  }
+
   int fd_;
+  std::string directory_;
   std::uint64_t read_ = 0;
 };
 
@@ -83,7 +88,7 @@ std::unique_ptr<ScratchFile> openLinuxScratchFile(bool unnamed) {
     if (error.kind() == PathError::Kind::TooManyFiles) throw;
     throw PathError(error.kind(), directory + ": " + error.what());
   }
-  return std::make_unique<LinuxScratchFile>(fd);
+  return std::make_unique<LinuxScratchFile>(fd, directory);
 }
 
 }  // namespace swapdoc::host

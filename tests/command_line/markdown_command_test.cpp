@@ -8,6 +8,7 @@
 #include <string>
 
 #include "command_line_support.h"
+#include "support/host_limits.h"
 #include "support/json_value.h"
 #include "support/wordstar5_bytes.h"
 
@@ -138,6 +139,23 @@ TEST_F(MarkdownCommand, AScratchFileThatCannotBeMadeFailsItsFile) {
             "converted 1 file, 1 failed\n");
   EXPECT_FALSE(drive.exists("notes.md"));
   EXPECT_EQ(drive.read("plain.md"), "no notes\n");
+}
+
+// A scratch file that fills its disk names the directory it is in.
+TEST_F(MarkdownCommand, AFullScratchDiskNamesItsDirectory) {
+  std::string notes;
+  for (int at = 0; at < 60; ++at) notes += "w" + footnote(std::string(3000, 'n')) + "\r\n";
+  drive.write("notes.ws", wordStar5Document(notes));
+  std::filesystem::create_directory(drive.file("small"));
+  const testing::SmallDisk small(drive.file("small"), 64 * 1024);
+  if (!small.mounted()) GTEST_SKIP() << "mounting needs root";
+  setenv("TMPDIR", drive.file("small").c_str(), 1);
+  const CommandLineRun result = run({"to-md", "notes.ws"});
+  unsetenv("TMPDIR");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors, "swapdoc: notes.ws: scratch file for notes: " +
+                               drive.file("small").string() + ": Disk full\n");
+  EXPECT_FALSE(drive.exists("notes.md"));
 }
 
 // A TMPDIR that cannot be used (missing, a file, relative, empty) leaves the
