@@ -213,6 +213,24 @@ TEST_F(InfoCommand, OneLinePerFileInTheirOrder) {
   EXPECT_EQ(files().size(), 6u) << "info writes nothing";
 }
 
+// A name that would turn or break the line, or an empty one, is quoted in
+// info's lines as in messages.
+TEST_F(InfoCommand, ANameThatTurnsTheLineIsQuoted) {
+  drive.write(
+      "a\xe2\x80\xae"
+      "b.ws",
+      "");
+  drive.write("l\xe2\x80\xa8s.ws", "");
+  const CommandLineRun result = run({"info",
+                                     "a\xe2\x80\xae"
+                                     "b.ws",
+                                     "l\xe2\x80\xa8s.ws", ""});
+  EXPECT_EQ(result.output,
+            "'a'$'\\342\\200\\256''b.ws': empty, 0 bytes\n"
+            "'l'$'\\342\\200\\250''s.ws': empty, 0 bytes\n");
+  EXPECT_EQ(result.errors, "swapdoc: '': No such file or directory\n");
+}
+
 TEST_F(InfoCommand, JsonOneObjectPerFile) {
   drive.write("a\"b.ws", wordStar5Document("\x14x\x14\r\n.pa\r\n"s, "PRN"));
   const CommandLineRun result = run({"info", "--json", "a\"b.ws"});
