@@ -106,8 +106,10 @@ bool hasStandardString(const EntryBytes& entry, const StandardPart& part, std::s
   return offset >= 0 && static_cast<std::size_t>(offset) < part.tableSize;
 }
 
+// A flag's byte is signed: above zero it is set (tic writes 1), zero or
+// below it is absent or cancelled, as the database's own reader takes it.
 bool hasFlag(const EntryBytes& entry, const StandardPart& part, std::size_t index) {
-  return index < part.flagCount && entry.at(part.flags + index) == 1;
+  return index<part.flagCount&& static_cast<std::int8_t>(entry.at(part.flags + index))> 0;
 }
 
 // Whether the extended capabilities after the standard part give the
