@@ -13,6 +13,7 @@
 #include "flow/command_line/command_line.h"
 #include "flow/program.h"
 #include "host/host_session.h"
+#include "host/linux_pandoc.h"
 #include "host/linux_paths.h"
 #include "host/linux_streams.h"
 #include "host/processors.h"
@@ -32,7 +33,9 @@ int commandLineRun(int argc, char** argv) {
   swapdoc::host::LinuxPaths paths;
   swapdoc::host::LinuxStreams streams;
   try {
-    return swapdoc::runCommandLine(arguments, {paths, streams, swapdoc::host::usableProcessors()});
+    const std::unique_ptr<swapdoc::Pandoc> pandoc = swapdoc::host::makeLinuxPandoc();
+    return swapdoc::runCommandLine(
+        arguments, {paths, streams, swapdoc::host::usableProcessors(), pandoc.get()});
   } catch (const std::exception& error) {
     streams.writeError(std::string("swapdoc: internal error: ") + error.what() + "\n");
     return INTERNAL_ERROR_STATUS;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "flow/command_line/command_line.h"
+#include "host/linux_pandoc.h"
 #include "host/linux_paths.h"
 #include "services/errors/run_error.h"
 #include "support/fake_host.h"
@@ -131,6 +133,12 @@ class TestPaths : public host::LinuxPaths {
     return std::make_unique<FillingOutput>(std::move(made), room);
   }
 
+  // A scratch file refused as the host refuses one it cannot make.
+  std::unique_ptr<ScratchFile> openScratch() override {
+    if (scratchRefusal) throw PathError(PathError::Kind::Other, *scratchRefusal);
+    return LinuxPaths::openScratch();
+  }
+
   void setStandardInput(std::string_view bytes) { streams_.write("stdin", bytes); }
   // What was written to standard output.
   std::string standardOutput() const {
@@ -145,6 +153,9 @@ class TestPaths : public host::LinuxPaths {
   std::string fullName;
   std::size_t room = 0;
   std::optional<int> mostOpenInputs;
+  std::optional<std::string> scratchRefusal;
+  // Called before every read of an input, on the thread that reads.
+  std::function<void()> beforeRead;
   std::set<std::thread::id> readers;
 
  private:
@@ -156,7 +167,10 @@ class TestPaths : public host::LinuxPaths {
       const std::lock_guard lock(paths_.mutex_);
       --paths_.openInputs_;
     }
-    std::size_t read(std::span<std::uint8_t> into) override { return file_->read(into); }
+    std::size_t read(std::span<std::uint8_t> into) override {
+      if (paths_.beforeRead) paths_.beforeRead();
+      return file_->read(into);
+    }
     std::span<const std::uint8_t> readAhead() override { return file_->readAhead(); }
     void skipReadAhead(std::size_t count) override { file_->skipReadAhead(count); }
     std::size_t peek(std::size_t offset, std::span<std::uint8_t> into) override {
@@ -199,7 +213,7 @@ class CommandLineTest : public ::testing::Test {
     RecordingStreams streams;
     streams.terminal = terminal;
     CommandLineRun result;
-    result.status = runCommandLine(arguments, {paths, streams, processors});
+    result.status = runCommandLine(arguments, {paths, streams, processors, pandoc.get()});
     std::filesystem::current_path(before);
     result.output = streams.output + paths.standardOutput();
     result.errors = streams.errors;
@@ -221,6 +235,7 @@ class CommandLineTest : public ::testing::Test {
   TemporaryDirectory drive;
   TestPaths paths;
   unsigned processors = 4;
+  std::unique_ptr<Pandoc> pandoc = host::makeLinuxPandoc();
 };
 
 }  // namespace swapdoc::testing

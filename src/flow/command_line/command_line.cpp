@@ -1,6 +1,8 @@
 #include "flow/command_line/command_line.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -21,62 +23,136 @@ constexpr std::string_view VERSION =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
-constexpr std::string_view HELP =
-    "Usage: swapdoc                             the menu dialogue\n"
-    "  or:  swapdoc to-ws  [OPTION]... [FILE]...  DOS text to WordStar documents\n"
-    "  or:  swapdoc to-dos [OPTION]... [FILE]...  WordStar documents to DOS text\n"
-    "  or:  swapdoc to-md  [OPTION]... [FILE]...  WordStar documents to Markdown\n"
-    "  or:  swapdoc info   [-j N] [-q] [--json] [FILE]...  what each FILE is\n"
-    "  or:  swapdoc --help | --version\n"
-    "\n"
+// The help in pieces: `swapdoc --help` shows them all, a command's own
+// help (`swapdoc to-md --help`) its usage and its options first.
+constexpr std::string_view USAGE[] = {
+    "swapdoc to-ws  [OPTION]... [FILE]...  DOS text to WordStar documents\n",
+    "swapdoc to-dos [OPTION]... [FILE]...  WordStar documents to DOS text\n",
+    "swapdoc to-md  [OPTION]... [FILE]...  WordStar documents to Markdown\n",
+    "swapdoc info   [-j N] [-q] [--json] [FILE]...  what each FILE is\n",
+};
+
+constexpr std::string_view DESCRIPTION =
     "Converts each FILE exactly as the menu dialogue would, into a file beside it\n"
     "whose last extension is replaced by .WS (to-ws), .TXT (to-dos) or .MD\n"
     "(to-md), in lower case when the old extension is: memo.ws -> memo.txt,\n"
     "LETTER.TXT -> LETTER.WS, notes -> notes.ws. With no FILE, or for FILE -,\n"
     "reads standard input and writes standard output. An output has its FILE's\n"
-    "permissions, never set-id bits; one from standard input has a new file's.\n"
-    "\n"
+    "permissions, never set-id bits; one from standard input has a new file's.\n";
+
+constexpr std::string_view OUTPUT_OPTIONS =
     "  -o, --output=PATH     write the output to PATH (one FILE only; - is\n"
     "                        standard output)\n"
     "  -d, --output-dir=DIR  write the outputs into DIR (FILEs only, not standard\n"
     "                        input)\n"
     "  -f, --force           replace outputs that exist already\n"
     "  -n, --no-clobber      skip each FILE whose output exists already\n"
-    "  -k, --keep-date       give each output its FILE's modification time\n"
+    "  -k, --keep-date       give each output its FILE's modification time\n";
+
+constexpr std::string_view RUN_OPTIONS =
     "  -j, --jobs=N          convert N files at once (default: the number of\n"
     "                        processors this process may run on)\n"
-    "  -q, --quiet           no progress and no summary, only failures and warnings\n"
-    "  to-ws and to-dos only:\n"
+    "  -q, --quiet           no progress and no summary, only failures and warnings\n";
+
+constexpr std::string_view UNIX_OPTION =
     "      --unix            a Linux text file on the DOS side: for to-ws, input\n"
     "                        lines may end in LF alone; for to-dos, lines end in\n"
     "                        LF alone, with no end mark and no record filler, and\n"
     "                        PC characters 128-255 (from WordStar 5-7 documents)\n"
-    "                        are written in UTF-8\n"
-    "  to-dos only:\n"
+    "                        are written in UTF-8\n";
+
+constexpr std::string_view TO_DOS_OPTIONS =
     "      --strip-dots         drop the lines of the 19 dot commands (.pa, .he,\n"
     "                           ...); the dialogue's \"s\" to its first question\n"
     "      --mark-enhancements  underline, boldface, superscript and subscript\n"
     "                           become << >>, <<< >>>, <^ ^> and <_ _>; the\n"
-    "                           dialogue's \"r\" to its second question\n"
-    "  to-md only (UTF-8 Markdown for pandoc and CommonMark readers):\n"
+    "                           dialogue's \"r\" to its second question\n";
+
+constexpr std::string_view FROM_USAGE =
+    "swapdoc to-ws --from=FORMAT [OPTION]... [FILE]...  other formats too\n";
+
+constexpr std::string_view FROM_HEADING =
+    "  to-ws only (WordStar 3/4 documents from another format):\n";
+
+constexpr std::string_view FROM_OPTIONS =
+    "      --from=FORMAT        read FILE as FORMAT through pandoc (markdown, docx,\n"
+    "                           odt, html, latex, ...; pandoc --list-input-formats\n"
+    "                           names them) or as pandoc's own json\n"
+    "      --width=N            with --from: fill to a right margin of N, not 65\n"
+    "      --emphasis=underline with --from: emphasis as underline, not italics\n";
+
+constexpr std::string_view TO_MD_OPTIONS =
     "      --strip-dots         drop dot-command lines instead of keeping each\n"
     "                           as an HTML comment (.pa stays a page break)\n"
     "      --underline=span     underline as [text]{.underline}, not *emphasis*\n"
     "      --no-headings        keep short bold, underlined or centred blocks\n"
     "                           paragraphs instead of making them headings\n"
     "      --comments           WordStar 5-7 comments as pandoc comment spans\n"
-    "                           (Word comments in a docx), not HTML comments\n"
+    "                           (Word comments in a docx), not HTML comments\n";
+
+constexpr std::string_view INFO_OPTIONS =
+    "      --json               one JSON object per FILE instead of a line\n";
+
+constexpr std::string_view INFO_HEADING =
     "  info reads each FILE and writes one line about it to standard output, and\n"
-    "  takes -j and -q but none of the other options above:\n"
-    "      --json               one JSON object per FILE instead of a line\n"
+    "  takes -j and -q but none of the other options above:\n";
+
+constexpr std::string_view HELP_OPTIONS =
     "  -h, --help            show this help and exit\n"
-    "  -V, --version         show the version and exit\n"
-    "\n"
+    "  -V, --version         show the version and exit\n";
+
+constexpr std::string_view CLOSING =
     "The input is never replaced, and no output is written through a symbolic\n"
     "link or over anything but a regular file. A FILE that fails is reported as\n"
     "'swapdoc: FILE: MESSAGE' and leaves no output behind; the others are still\n"
     "converted. Exit status: 0 when every FILE was converted or skipped (for\n"
     "info: read), 1 when any failed, 2 for a wrong command line.\n";
+
+std::string join(std::initializer_list<std::string_view> pieces) {
+  std::string joined;
+  for (const std::string_view piece : pieces) joined += piece;
+  return joined;
+}
+
+std::string wholeHelp() {
+  std::string help = "Usage: swapdoc                             the menu dialogue\n";
+  for (const std::string_view usage : USAGE) {
+    help += join({"  or:  ", usage});
+    if (usage == USAGE[0]) help += join({"  or:  ", FROM_USAGE});
+  }
+  return help + join({"  or:  swapdoc --help | --version\n", "\n", DESCRIPTION, "\n",
+                      OUTPUT_OPTIONS, RUN_OPTIONS, "  to-ws and to-dos only:\n", UNIX_OPTION,
+                      "  to-dos only:\n", TO_DOS_OPTIONS, FROM_HEADING, FROM_OPTIONS,
+                      "  to-md only (UTF-8 Markdown for pandoc and CommonMark readers):\n",
+                      TO_MD_OPTIONS, INFO_HEADING, INFO_OPTIONS, HELP_OPTIONS, "\n", CLOSING});
+}
+
+// A command's own help: its usage, its own options, then those it shares.
+std::string commandHelp(Direction direction) {
+  const std::string_view usage = USAGE[static_cast<std::size_t>(direction)];
+  const std::string head = join({"Usage: ", usage, "\n"});
+  const std::string shared =
+      join({"  options of every conversion:\n", OUTPUT_OPTIONS, RUN_OPTIONS, HELP_OPTIONS});
+  const std::string tail = join({"\n", DESCRIPTION, "\n", CLOSING});
+  switch (direction) {
+    case Direction::ToWordStar:
+      return join({"Usage: ", usage, "  or:  ", FROM_USAGE, "\n", "  to-ws options:\n", UNIX_OPTION,
+                   FROM_OPTIONS}) +
+             shared + tail;
+    case Direction::ToDos:
+      return head + join({"  to-dos options:\n", UNIX_OPTION, TO_DOS_OPTIONS}) + shared + tail;
+    case Direction::ToMarkdown:
+      return head +
+             join({"  to-md options (UTF-8 Markdown for pandoc and CommonMark readers):\n",
+                   TO_MD_OPTIONS}) +
+             shared + tail;
+    case Direction::Info:
+      return head +
+             join({"  info reads each FILE and writes one line about it to standard output:\n",
+                   INFO_OPTIONS, RUN_OPTIONS, HELP_OPTIONS, "\n", CLOSING});
+  }
+  return wholeHelp();
+}
 
 std::string normal(const std::string& path) {
   return lexicallyNormal(path);
@@ -141,7 +217,36 @@ std::vector<FileIdentity> regularInputs(const std::vector<FileTask>& tasks, Host
   return identities;
 }
 
+// A format pandoc must read is one it lists; without pandoc there is
+// nothing to read it with. Returns the status to end with, or nothing.
+std::optional<int> checkPandoc(const Invocation& invocation, const CommandLineHost& host) {
+  const auto& from = invocation.choice.from;
+  if (!from || from->format == PANDOC_JSON) return std::nullopt;
+  const std::string option = "--from=" + from->format;
+  std::vector<std::string> formats;
+  try {
+    if (host.pandoc == nullptr) throw PandocMissing("not here");
+    formats = host.pandoc->inputFormats();
+  } catch (const PandocMissing&) {
+    host.streams.writeError("swapdoc: " + option + " needs pandoc (apt install pandoc)\n");
+    return 2;
+  } catch (const PandocFailure& error) {
+    host.streams.writeError("swapdoc: pandoc: " + std::string(error.what()) + "\n");
+    return 1;
+  }
+  // Extensions follow the name: markdown+smart-raw_html.
+  const std::string name = from->format.substr(0, from->format.find_first_of("+-"));
+  if (std::find(formats.begin(), formats.end(), name) == formats.end()) {
+    host.streams.writeError("swapdoc: " + option +
+                            ": pandoc reads no such format (pandoc --list-input-formats "
+                            "lists those it reads)\nTry 'swapdoc --help'.\n");
+    return 2;
+  }
+  return std::nullopt;
+}
+
 int convert(const Invocation& invocation, const CommandLineHost& host) {
+  if (const std::optional<int> status = checkPandoc(invocation, host)) return *status;
   if (invocation.outputDirectory) {
     try {
       host.paths.checkDirectory(*invocation.outputDirectory);
@@ -153,9 +258,9 @@ int convert(const Invocation& invocation, const CommandLineHost& host) {
   }
   std::vector<FileTask> tasks = planTasks(invocation);
   refuseCrossedOutputs(tasks);
-  TaskSettings settings{invocation.choice,    invocation.force,
-                        invocation.noClobber, invocation.keepDate,
-                        invocation.linuxText, regularInputs(tasks, host.paths)};
+  TaskSettings settings{invocation.choice,   invocation.force,     invocation.noClobber,
+                        invocation.keepDate, invocation.linuxText, regularInputs(tasks, host.paths),
+                        host.pandoc};
   Batch batch(std::move(tasks), std::move(settings), host.paths, host.streams);
   if (invocation.choice.direction == Direction::Info) batch.withoutSummary();
   return batch.run(invocation.jobs.value_or(static_cast<int>(std::max(1u, host.processors))),
@@ -174,7 +279,10 @@ int runCommandLine(std::span<const std::string> arguments, const CommandLineHost
   }
   switch (invocation.request) {
     case Invocation::Request::Help:
-      host.streams.writeOutput(HELP);
+      // Asked after a command, the help is that command's.
+      host.streams.writeOutput(!arguments.empty() && !arguments.front().starts_with("-")
+                                   ? commandHelp(invocation.choice.direction)
+                                   : wholeHelp());
       return 0;
     case Invocation::Request::Version:
       host.streams.writeOutput(VERSION);

@@ -8,6 +8,7 @@
 
 #include "flow/command_line/conversion_run.h"
 #include "services/files/host_paths.h"
+#include "services/files/pandoc.h"
 
 namespace swapdoc {
 
@@ -31,6 +32,7 @@ struct TaskSettings {
   bool linuxText = false;
   // The regular files among the FILEs: no output may replace one of them.
   std::vector<FileIdentity> inputs;
+  Pandoc* pandoc = nullptr;  // for to-ws --from a format not JSON
 };
 
 struct TaskOutcome {
