@@ -224,8 +224,8 @@ ReadLine headingLine(const DocumentLine& line, int level) {
 
 // The blocks a block of text lines (no empty or dot line among them)
 // gives: hard-returned lines of one line each, two or more in a row, as
-// lines, unless the block is running text (a paragraph of several lines
-// and every one after the first indented); a lone short emphasised or
+// lines, unless the block is running text (holds a paragraph of several
+// lines); a lone short emphasised or
 // centred line as a heading; the rest paragraphs, joined at soft returns,
 // broken at hard ones, a new one at an indent after a hard return.
 void addBlock(const std::vector<const DocumentLine*>& block, const Margins& margins,
@@ -251,12 +251,8 @@ void addBlock(const std::vector<const DocumentLine*>& block, const Margins& marg
     return units[at].size() == 1 && !units[at].front()->soft;
   };
   bool severalLines = false;
-  bool indented = true;
-  for (std::size_t at = 0; at < units.size(); ++at) {
-    if (!single(at)) severalLines = true;
-    if (at > 0 && extentOf(units[at].front()->text.text).leading < 2) indented = false;
-  }
-  const bool running = severalLines && indented;
+  for (std::size_t at = 0; at < units.size(); ++at) severalLines = severalLines || !single(at);
+  const bool running = severalLines;
 
   bool inParagraph = false;
   bool inLines = false;

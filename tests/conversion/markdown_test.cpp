@@ -207,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
              "\x02"
              "a  b\x02\r\nc\r\n",
              "| **a\u00a0\u00a0b**\n| c\n"},
-        Case{"kept lines before running text stand apart", "Name\r\nTown\r\nDear \x8d\nSir\r\n",
-             "| Name\n| Town\n\nDear Sir\n"},
+        Case{"lines beside running text are line breaks", "Name\r\nTown\r\nDear \x8d\nSir\r\n",
+             "Name\\\nTown\\\nDear Sir\n"},
         Case{"a single hard line after running text is a line break",
              "Dear \x8d\nSir,\r\nThanks\r\n", "Dear Sir,\\\nThanks\n"}));
 

@@ -308,15 +308,11 @@ void BlockLayout::decide(std::size_t lines, bool blockGoesOn) {
   const bool firstPart = !blockGoesOn_;
   blockGoesOn_ = blockGoesOn;
   if (units.empty()) return;
-  if (firstPart) {
-    bool multiLine = false;
-    bool indented = true;
-    for (std::size_t at = 0; at < units.size(); ++at) {
-      if (!units[at].single) multiLine = true;
-      if (at > 0 && lines_[units[at].first].leading < INDENT) indented = false;
-    }
-    runningText_ = multiLine && indented;
-  }
+  // A block that holds a paragraph of several lines is running text
+  // throughout: its hard-returned lines stay line breaks and indents.
+  bool multiLine = false;
+  for (const Unit& unit : units) multiLine = multiLine || !unit.single;
+  runningText_ = (!firstPart && runningText_) || multiLine;
   if (firstPart && !blockGoesOn && textLines == 1 && options_.headings &&
       format_ == DocumentFormat::WordStar4) {
     Line& line = lines_[units.front().first];

@@ -33,9 +33,9 @@ struct LayoutOptions {
 // Holds the events of a block of text lines (lines with no empty line or
 // dot line between them) until the block shows what its lines are, then
 // hands them on with their roles:
-// - hard-returned lines of one line each, two or more in a row, are kept
-//   as lines, unless the block is running text: paragraphs joined by soft
-//   returns whose every paragraph after the first starts indented;
+// - in a block of hard-returned lines only, two or more in a row are kept
+//   as lines; a block that holds a paragraph joined by soft returns is
+//   running text, its other lines line breaks and indents as ever;
 // - in a WordStar 3/4 document a block of one short line (at most 72
 //   characters, no closing full stop, no note) that is wholly bold,
 //   underlined, or centred is a heading, ranked bold and underlined 1,

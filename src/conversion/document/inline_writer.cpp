@@ -310,6 +310,7 @@ bool InlineWriter::needsEscape(std::uint8_t code, int before, int after) const {
       return before == ']' && afterMarkupBracket_;
     case EscapeRule::Hyphen:
     case EscapeRule::LineStart:
+    case EscapeRule::NoteTitle:
     case EscapeRule::Never:
       return false;
   }

@@ -22,6 +22,7 @@ enum class EscapeRule : std::uint8_t {
   OpenParen,     // ( right after a bracket's close
   Hyphen,        // - of a run of three or more, a rule for smart punctuation
   LineStart,     // only as a line's first characters, as line_start judges
+  NoteTitle,     // " or ' that would open a link's title in a note's first line
 };
 
 struct EscapedCharacter {
@@ -33,7 +34,7 @@ struct EscapedCharacter {
 // path writes any other printing character as it is, the line-start judge
 // and the inline writer escape only these, and the fuzz target checks that
 // no other follows a backslash.
-inline constexpr std::array<EscapedCharacter, 24> ESCAPED_CHARACTERS{{
+inline constexpr std::array<EscapedCharacter, 26> ESCAPED_CHARACTERS{{
     {'\\', EscapeRule::Always},   {'`', EscapeRule::Always},       {'|', EscapeRule::Always},
     {'[', EscapeRule::Always},    {'{', EscapeRule::Always},       {'*', EscapeRule::Star},
     {'~', EscapeRule::Tilde},     {'^', EscapeRule::Caret},        {'_', EscapeRule::Underscore},
@@ -42,6 +43,7 @@ inline constexpr std::array<EscapedCharacter, 24> ESCAPED_CHARACTERS{{
     {'-', EscapeRule::Hyphen},    {'#', EscapeRule::LineStart},    {'>', EscapeRule::LineStart},
     {'+', EscapeRule::LineStart}, {'=', EscapeRule::LineStart},    {':', EscapeRule::LineStart},
     {'%', EscapeRule::LineStart}, {'.', EscapeRule::LineStart},    {')', EscapeRule::LineStart},
+    {'"', EscapeRule::NoteTitle}, {'\'', EscapeRule::NoteTitle},
 }};
 
 constexpr std::array<EscapeRule, 256> escapeRules() {
@@ -62,7 +64,7 @@ constexpr std::array<bool, 256> plainCodes() {
   for (std::size_t code = ' ' + 1; code < plain.size(); ++code) {
     const EscapeRule rule = ESCAPE_RULES[code];
     plain[code] = code != 127 && (rule == EscapeRule::Never || rule == EscapeRule::LineStart ||
-                                  rule == EscapeRule::OpenParen);
+                                  rule == EscapeRule::OpenParen || rule == EscapeRule::NoteTitle);
   }
   return plain;
 }
