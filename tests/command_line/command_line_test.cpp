@@ -272,7 +272,10 @@ TEST_P(CommandLines, ACommandsHelpShowsItsOwnOptionsFirst) {
     std::vector<std::string> none;  // options the command does not take
   };
   const HelpCase cases[] = {
-      {{"to-ws", "--help"}, "Usage: swapdoc to-ws ", {"--unix"}, {"--strip-dots", "--json"}},
+      {{"to-ws", "--help"},
+       "Usage: swapdoc to-ws ",
+       {"--unix", "--from=FORMAT", "--width=N", "--emphasis=underline"},
+       {"--strip-dots", "--json"}},
       {{"to-dos", "-h"},
        "Usage: swapdoc to-dos ",
        {"--unix", "--strip-dots", "--mark-enhancements"},
@@ -287,7 +290,14 @@ TEST_P(CommandLines, ACommandsHelpShowsItsOwnOptionsFirst) {
     const CommandLineRun help = run(c.arguments);
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.rfind(c.usage, 0), 0u) << help.output;
-    EXPECT_EQ(help.output.find("  or:"), std::string::npos) << "one usage: " << c.usage;
+    // to-ws has a second usage, the one that reads other formats.
+    const std::size_t other = help.output.find("  or:");
+    if (c.arguments[0] == "to-ws") {
+      EXPECT_EQ(help.output.find("  or:  swapdoc to-ws --from=FORMAT"), other) << help.output;
+      EXPECT_EQ(help.output.find("  or:", other + 1), std::string::npos) << help.output;
+    } else {
+      EXPECT_EQ(other, std::string::npos) << "one usage: " << c.usage;
+    }
     std::size_t at = 0;
     for (const std::string& option : c.own) {
       const std::size_t found = help.output.find(option, at);
