@@ -106,7 +106,7 @@ namespace {
 constexpr std::uint64_t CLOSE_REACH = LONGEST + 2;
 constexpr std::uint64_t WHOLE_REACH = LONGEST + 2;
 // How far the search goes on past what it must have seen.
-constexpr std::uint64_t SCAN_STEP = 1 << 14;
+constexpr std::uint64_t SCAN_STEP = 1 << 16;
 static_assert(BrokenOpenings::LOOK_AHEAD == CLOSE_REACH + SCAN_STEP + WHOLE_REACH);
 
 }  // namespace
@@ -133,8 +133,12 @@ BrokenOpenings::Ahead BrokenOpenings::ahead(std::uint64_t from, const DocumentLo
 }
 
 void BrokenOpenings::scanFrom(std::uint64_t from, const DocumentLook& look) {
-  std::array<std::uint8_t, 2 + 4096> chunk{};
+  std::array<std::uint8_t, 2 + 4096> chunk;
   const std::uint64_t until = from + CLOSE_REACH + SCAN_STEP;
+  // A look at the last byte that may judge a close first brings the whole
+  // step in at once.
+  std::array<std::uint8_t, 1> last{};
+  look(until + WHOLE_REACH - 1, last);
   while (scanned_ < until) {
     chunk[0] = before_[0];
     chunk[1] = before_[1];

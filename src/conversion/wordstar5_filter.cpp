@@ -84,6 +84,12 @@ WordStarToDos::Step WordStarToDos::filterWordStar5Step() {
     case Within::Text:
       break;
   }
+  // Whole lines at once from where one begins; the loop then looks at the
+  // end of the text again.
+  if (state_.pace == ConversionPace::AtOnce && roomForSpans() &&
+      state_.variables.currentLine().empty() && finishWordStar5LinesAtHand()) {
+    return Step::Going;
+  }
   const std::uint64_t clear = clearAhead();
   return clear > 0 ? filterWordStar5Text(clear) : Step::Going;
 }

@@ -73,6 +73,7 @@ class WordStarToDos {
   // The same for a WordStar 5 to 7 document (wordstar5_filter.cpp).
   Step filterWordStar5Step();
   Step filterWordStar5Text(std::uint64_t clear);
+  bool finishWordStar5LinesAtHand();
   std::uint64_t clearAhead();
   bool brokenOpeningNext();
   std::uint8_t takeStructureByte();

@@ -15,6 +15,7 @@
 #include "services/errors/run_error.h"
 #include "support/chunked_file.h"
 #include "support/memory_disk_calls.h"
+#include "support/wordstar5_bytes.h"
 
 namespace swapdoc::testing {
 
@@ -241,6 +242,60 @@ std::string wordStarDocument(Random& random, std::size_t size, std::size_t capac
   return text;
 }
 
+// A piece of the text of a WordStar 5 to 7 document: whole sequences (font
+// tags, notes holding line ends, end marks and print codes, long ones over
+// many records), extended characters with and without their trailer, a
+// stray 1Dh, and sequences with one framing byte damaged, their opening
+// among them.
+std::string wordStar5Piece(Random& random) {
+  const std::size_t kind = random.below(100);
+  if (kind < 30) return sequence(1, std::string(1 + random.below(8), 'f'));
+  if (kind < 40) {
+    return sequence(3, std::string("\x01\x00", 2) + "note\r\n\x1a\x02x\x8d\n" +
+                           std::string(random.below(40), 'n'));
+  }
+  if (kind < 45) return sequence(5, std::string(random.between(100, 3000), 'a') + "\x1a");
+  if (kind < 60) {
+    const char codes[] = {'\x82', 'a', '\x05', '\x1a', '\x1f', '\x7f', '\xa0', '\x8d'};
+    return std::string("\x1b") + codes[random.below(sizeof codes)] +
+           (random.chance(85) ? "\x1c" : "");
+  }
+  if (kind < 65) return "\x1d";
+  std::string damaged = sequence(
+      3, std::string("\x01\x00", 2) + "bro\x1aken\x02" + std::string(random.below(300), 'd'));
+  const std::size_t length = damaged.size() - 3;
+  const std::size_t framing[] = {0, 1, 2, length, length + 1, length + 2};
+  damaged[framing[random.below(6)]] ^= static_cast<char>(1 << random.below(8));
+  return damaged;
+}
+
+// A document of WordStar 5 to 7: its header, then lines of bytes among
+// which stand the pieces above.
+std::string wordStar5Document(Random& random, std::size_t size, std::size_t capacity,
+                              bool longLines) {
+  std::string text = documentHeader("HPLJ2-25");
+  const char* const dots[] = {".pa", ".lm 5", ".PA", ".h1", ".xx", "..", "."};
+  while (text.size() < size) {
+    std::string line;
+    if (random.chance(6)) line = dots[random.below(7)];
+    const std::size_t length = std::max(
+        line.size(), lineLength(random, longLines ? storeLimitLength(random, capacity) : 300));
+    while (line.size() < length) {
+      if (random.chance(4)) {
+        line += wordStar5Piece(random);
+      } else {
+        const char byte = wordStarByte(random);
+        line.push_back(byte == '\x1d' || byte == '\x1a' ? 'z' : byte);
+      }
+    }
+    if (random.chance(8)) line += '\x1f';
+    text += line;
+    const std::size_t end = random.below(100);
+    text += end < 50 ? "\r\n" : end < 80 ? "\x8d\n" : end < 86 ? "\x8d\x8a" : end < 92 ? "\r" : "";
+  }
+  return text;
+}
+
 // Print codes and line ends on either side of record boundaries, and one
 // end mark at any offset of a record.
 void markRecords(Random& random, std::string& text, bool wordStar) {
@@ -294,7 +349,9 @@ ConversionCase generatedCase(std::uint64_t index) {
   const std::size_t size = pick < 60   ? random.between(1, 700)
                            : pick < 95 ? random.between(700, 4000)
                                        : random.between(4000, 20000);
+  const bool release5 = !c.toWordStar && random.chance(40);
   c.document = c.toWordStar ? dosDocument(random, size, c.storeCapacity, longLines)
+               : release5   ? wordStar5Document(random, size, c.storeCapacity, longLines)
                             : wordStarDocument(random, size, c.storeCapacity, longLines);
   markRecords(random, c.document, !c.toWordStar);
   c.options.stripDotCommands = random.chance(50);
