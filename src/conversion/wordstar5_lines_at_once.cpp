@@ -63,6 +63,8 @@ bool WordStarToDos::finishWordStar5LinesAtHand() {
   std::span<const std::uint8_t> text = input->heldText();
   const BrokenOpenings::Ahead ahead =
       atLine(2125, [&] { return lookForBrokenOpenings(openings_, channels, INPUT_CHANNEL); });
+  clearUntil_ = ahead.clearUntil;
+  brokenRest_ = ahead.there.bytes;
   text = text.first(std::min<std::uint64_t>(text.size(), ahead.clearUntil - input->dataTaken()));
   if (text.empty()) return false;
   const std::size_t longest = (free - ROOM_BESIDE_LINES) / 3;

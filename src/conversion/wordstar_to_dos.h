@@ -93,6 +93,8 @@ class WordStarToDos {
   DocumentFormat format_ = DocumentFormat::WordStar4;
   WordStar5Reading reading_;
   BrokenOpenings openings_;
+  std::uint64_t clearUntil_ = 0;  // no damaged opening before it
+  std::uint32_t brokenRest_ = 0;  // the rest of the one there, if any
   DamagedSequences damaged_;
 };
 
