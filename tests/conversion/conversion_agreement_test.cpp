@@ -27,9 +27,11 @@ std::string described(const ConversionCase& c, std::uint64_t index) {
 
 class AtOnceAgreement : public ::testing::TestWithParam<std::uint64_t> {};
 
-// Every case converts at once exactly as statement by statement: the same
-// output bytes, stale bytes after the end mark included, the same screen
-// and marks, the same errors at the same program lines, the same store.
+// Every case converts at once, on the host's own files, exactly as
+// statement by statement on files that write each record through: the
+// same output bytes, stale bytes after the end mark included, the same
+// screen and marks, the same errors at the same program lines, the same
+// store. Documents of WordStar 5 to 7 with damaged sequences among them.
 TEST_P(AtOnceAgreement, WithTheStatementsOnEveryGeneratedCase) {
   for (std::uint64_t index = GetParam(); index < CASES; index += SHARDS) {
     const ConversionCase c = generatedCase(index);

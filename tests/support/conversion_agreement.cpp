@@ -39,6 +39,47 @@ void noteError(std::string& errors, const RunError& error, const char* where = n
             " ";
 }
 
+// The output file as the program must behave as if it wrote it: every
+// record written through as it is given, a full disk (or the size limit)
+// closing it with the whole records that fitted. No buffer, no room asked
+// for: the reference of the host's own file.
+class RecordByRecordFile : public HostFile {
+ public:
+  explicit RecordByRecordFile(MemoryDiskCalls& calls) : calls_(calls) {}
+  std::size_t read(std::span<std::uint8_t>) override { return 0; }
+  void write(std::span<const std::uint8_t> records) override {
+    while (!records.empty() && !full_) {
+      const std::span<const std::uint8_t> record =
+          records.first(std::min(records.size(), RECORD_SIZE));
+      records = records.subspan(record.size());
+      if (calls_.data.size() + record.size() > calls_.limit ||
+          calls_.write(0, record.data(), record.size()) < static_cast<ssize_t>(record.size())) {
+        full_ = true;
+        calls_.data.resize(calls_.data.size() / RECORD_SIZE * RECORD_SIZE);
+        raiseError(errors::DISK_FULL);
+      }
+    }
+  }
+  void close() override {}
+  FileIdentity identity() const override { return {}; }
+
+ private:
+  MemoryDiskCalls& calls_;
+  bool full_ = false;
+};
+
+// The document in a file of the host's own, read as the program reads one.
+std::unique_ptr<HostFile> programInput(const std::string& document) {
+  const int fd = ::memfd_create("in", MFD_CLOEXEC);
+  if (!document.empty() &&
+      ::write(fd, document.data(), document.size()) != static_cast<ssize_t>(document.size())) {
+    return nullptr;
+  }
+  ::lseek(fd, 0, SEEK_SET);
+  return std::make_unique<host::LinuxFile>(fd, host::LinuxFile::Use::Reading, FileIdentity{3, 5},
+                                           nullptr);
+}
+
 // One conversion as the dialogue runs it once its files are open: the
 // converter, then every channel closed, each failure noted as the end of
 // the run would report it.
@@ -82,11 +123,21 @@ class Run {
     if (case_.sizeLimit) calls.limit = *case_.sizeLimit;
     ChannelTable& channels = machine_.channels;
     try {
-      channels.openForInput(INPUT_CHANNEL, std::make_unique<ChunkedFile>(document, case_.chunks));
-      channels.openForOutput(OUTPUT_CHANNEL,
-                             std::make_unique<host::LinuxFile>(
-                                 ::memfd_create("out", MFD_CLOEXEC), host::LinuxFile::Use::Writing,
-                                 FileIdentity{}, nullptr, calls, case_.bufferSize));
+      // Statement by statement on the reference files; at once on the
+      // program's own, its input too where it is read from a file whole.
+      const bool reference = state_.conversion.pace == ConversionPace::StatementByStatement;
+      const bool wholeReads = case_.chunks.size() == 1 && case_.chunks[0] == 1u << 16;
+      channels.openForInput(INPUT_CHANNEL, !reference && wholeReads ? programInput(document)
+                                                                    : std::make_unique<ChunkedFile>(
+                                                                          document, case_.chunks));
+      if (reference) {
+        channels.openForOutput(OUTPUT_CHANNEL, std::make_unique<RecordByRecordFile>(calls));
+      } else {
+        channels.openForOutput(
+            OUTPUT_CHANNEL, std::make_unique<host::LinuxFile>(
+                                ::memfd_create("out", MFD_CLOEXEC), host::LinuxFile::Use::Writing,
+                                FileIdentity{}, nullptr, calls, case_.bufferSize));
+      }
       if (toWordStar) {
         toWordStar_.convertOpenFiles();
       } else {
