@@ -96,7 +96,9 @@ std::size_t plainRun(const std::uint8_t* in, const std::uint8_t* end) {
     const __m128i marks = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(CR)),
                                        _mm_cmpeq_epi8(block, _mm_set1_epi8(EOF_MARK)));
     const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(block, marks)));
-    if (stops != 0) return static_cast<std::size_t>(at - in) + __builtin_ctz(stops);
+    if (stops != 0) {
+      return static_cast<std::size_t>(at - in) + static_cast<std::size_t>(__builtin_ctz(stops));
+    }
   }
 #endif
   while (at != end && *at < HIGH_BIT && *at != CR && *at != EOF_MARK) ++at;
