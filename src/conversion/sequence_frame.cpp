@@ -106,7 +106,7 @@ namespace {
 constexpr std::uint64_t CLOSE_REACH = LONGEST + 2;
 constexpr std::uint64_t WHOLE_REACH = LONGEST + 2;
 // How far the search goes on past what it must have seen.
-constexpr std::uint64_t SCAN_STEP = 1 << 16;
+constexpr std::uint64_t SCAN_STEP = 1 << 14;
 static_assert(BrokenOpenings::LOOK_AHEAD == CLOSE_REACH + SCAN_STEP + WHOLE_REACH);
 
 }  // namespace

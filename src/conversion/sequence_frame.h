@@ -49,7 +49,7 @@ using DocumentLook = std::function<std::size_t(std::uint64_t at, std::span<std::
 // Finds the damaged openings ahead of a reading that goes forward through a
 // document, by the 1Dh that closes each: two bytes before it give the
 // length that puts the opening before it, where judgeBrokenOpening decides.
-// Each byte is looked at once, at most 192 KiB ahead of the reading; what
+// Each byte is looked at once, at most 144 KiB ahead of the reading; what
 // it keeps is a few positions, whatever the size of the document.
 class BrokenOpenings {
  public:
@@ -61,7 +61,7 @@ class BrokenOpenings {
   // How far past the reading the look goes: a closing 1Dh up to 64 KiB on,
   // the bytes after it that tell whether it opens a whole sequence, and a
   // step, so that a search is made once for many bytes.
-  static constexpr std::uint64_t LOOK_AHEAD = 2 * (0xFFFF + 2) + (1 << 16);
+  static constexpr std::uint64_t LOOK_AHEAD = 2 * (0xFFFF + 2) + (1 << 14);
 
   // What lies ahead of a reading that stands at `from`, which never goes
   // back; a damaged opening before it was read past, inside something else.

@@ -131,7 +131,7 @@ TEST(SequenceFrame, ADamagedOpeningIsFoundByItsTrailer) {
 TEST(SequenceFrame, TheSearchAheadFindsADamagedOpeningAtTheEdgesOfItsSteps) {
   std::string broken = sequenceOfLength(9);
   broken[0] = ']';
-  for (const std::size_t edge : {std::size_t{4096}, std::size_t{8192}, std::size_t{131073}}) {
+  for (const std::size_t edge : {std::size_t{4096}, std::size_t{8192}, std::size_t{81921}}) {
     for (std::size_t at = edge - 14; at < edge + 2; ++at) {
       const std::string document = std::string(at, 'a') + broken + "bc";
       BrokenOpenings openings;

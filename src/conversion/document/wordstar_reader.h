@@ -23,7 +23,7 @@ namespace swapdoc {
 // plain text, or its 1Dh alone goes, as for to-dos; a sequence whose 1Dh
 // was damaged is found from its trailer as to-dos finds it. For a document
 // of WordStar 5 to 7 it holds the bytes that judge what a byte begins
-// (BrokenOpenings::LOOK_AHEAD, 192 KiB) and one block between blocks,
+// (BrokenOpenings::LOOK_AHEAD, 144 KiB) and one block between blocks,
 // whatever the size of the document.
 class WordStarReader {
  public:
