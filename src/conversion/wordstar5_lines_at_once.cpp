@@ -176,7 +176,18 @@ bool WordStarToDos::finishWordStar5LinesAtHand() {
     if (softHyphens) length = finishSoftHyphens(lineStart, length);
     softHyphens = false;
     out = lineStart + length;
-    if ((length != 0 && *lineStart == dotLine) || outEnd - out < 2) break;
+    const bool listedDotLine =
+        length != 0 && *lineStart == dotLine && finisher_.isListedDotLine({lineStart, length});
+    if (listedDotLine) {
+      // Stripped: nothing of it is written, and it has no mark.
+      out = lineStart;
+      in += (in[1] & LOW_BITS) == LF ? 2 : 1;
+      taken = in;
+      held = byte;
+      if (replacing) openBefore = rows.open;
+      continue;
+    }
+    if (outEnd - out < 2) break;
     *out++ = CR;
     *out++ = LF;
     in += (in[1] & LOW_BITS) == LF ? 2 : 1;
