@@ -12,6 +12,7 @@
 #include "flow/machine.h"
 #include "flow/program_state.h"
 #include "host/linux_file.h"
+#include "host/linux_text_files.h"
 #include "services/errors/run_error.h"
 #include "support/chunked_file.h"
 #include "support/memory_disk_calls.h"
@@ -127,17 +128,25 @@ class Run {
       // program's own, its input too where it is read from a file whole.
       const bool reference = state_.conversion.pace == ConversionPace::StatementByStatement;
       const bool wholeReads = case_.chunks.size() == 1 && case_.chunks[0] == 1u << 16;
-      channels.openForInput(INPUT_CHANNEL, !reference && wholeReads ? programInput(document)
-                                                                    : std::make_unique<ChunkedFile>(
-                                                                          document, case_.chunks));
+      std::unique_ptr<HostFile> input = !reference && wholeReads
+                                            ? programInput(document)
+                                            : std::make_unique<ChunkedFile>(document, case_.chunks);
+      std::unique_ptr<HostFile> output;
       if (reference) {
-        channels.openForOutput(OUTPUT_CHANNEL, std::make_unique<RecordByRecordFile>(calls));
+        output = std::make_unique<RecordByRecordFile>(calls);
       } else {
-        channels.openForOutput(
-            OUTPUT_CHANNEL, std::make_unique<host::LinuxFile>(
-                                ::memfd_create("out", MFD_CLOEXEC), host::LinuxFile::Use::Writing,
-                                FileIdentity{}, nullptr, calls, case_.bufferSize));
+        output = std::make_unique<host::LinuxFile>(::memfd_create("out", MFD_CLOEXEC),
+                                                   host::LinuxFile::Use::Writing, FileIdentity{},
+                                                   nullptr, calls, case_.bufferSize);
       }
+      // --unix: the Linux text side as the command line sets it up.
+      if (case_.linuxText && toWordStar) {
+        input = std::make_unique<host::DosTwinReader>(std::move(input));
+      } else if (case_.linuxText) {
+        output = std::make_unique<host::LinuxTextWriter>(std::move(output));
+      }
+      channels.openForInput(INPUT_CHANNEL, std::move(input));
+      channels.openForOutput(OUTPUT_CHANNEL, std::move(output));
       if (toWordStar) {
         toWordStar_.convertOpenFiles();
       } else {
@@ -424,6 +433,20 @@ ConversionCase generatedCase(std::uint64_t index) {
   }
   c.canReserve = !random.chance(15);
   if (random.chance(5)) c.sizeLimit = random.below(c.document.size() + 256);
+  // A Linux text file on the DOS side, on a disk with room, its lines
+  // ending in LF alone now and then when it is read.
+  if (random.chance(20)) {
+    c.linuxText = true;
+    c.room.reset();
+    c.sizeLimit.reset();
+    if (c.toWordStar && random.chance(50)) {
+      std::string text;
+      for (std::size_t at = 0; at < c.document.size(); ++at) {
+        if (c.document.compare(at, 2, "\r\n") != 0) text.push_back(c.document[at]);
+      }
+      c.document = text;
+    }
+  }
   if (random.chance(10)) {
     c.then = c.toWordStar ? wordStarDocument(random, random.between(1, 600), c.storeCapacity, false)
                           : dosDocument(random, random.between(1, 600), c.storeCapacity, false);

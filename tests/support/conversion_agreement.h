@@ -51,6 +51,8 @@ struct ConversionCase {
   std::optional<std::uint64_t> sizeLimit;
   // A second conversion in the same run after it, the other way.
   std::optional<std::string> then;
+  // --unix: the DOS side of both conversions a Linux text file.
+  bool linuxText = false;
 };
 
 struct ConversionSeen {
