@@ -11,7 +11,7 @@ namespace {
 // The release build converts a million generated cases each way (the
 // sanitizers' build a few thousand), spread over shards that run side by
 // side.
-constexpr std::uint64_t SHARDS = 16;
+constexpr std::uint64_t SHARDS = 24;
 #if SWAPDOC_RELEASE_BUILD
 constexpr std::uint64_t CASES = 1'000'000;
 #else
