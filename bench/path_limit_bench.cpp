@@ -11,8 +11,9 @@
 // time as a multiple of its filter's in the same round (* above 1.3), and
 // the peak memory of swapdoc's runs.
 //
-// path_limit_bench [MiB] [rounds]; SWAPDOC_BENCH_PROGRAM names another
-// swapdoc to measure.
+// path_limit_bench [MiB] [rounds] [part of a row's name]; the last
+// measures only the rows whose names hold it. SWAPDOC_BENCH_PROGRAM names
+// another swapdoc to measure.
 
 #include <algorithm>
 #include <cstdio>
@@ -179,6 +180,7 @@ std::vector<Row> rows(const Programs& p) {
 int main(int argc, char** argv) {
   const std::uint64_t mebibytes = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 64;
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 11;
+  const std::string only = argc > 3 ? argv[3] : "";
   const char* other = std::getenv("SWAPDOC_BENCH_PROGRAM");
   const Programs programs{other != nullptr ? other : SWAPDOC_PROGRAM, LIMIT_FILTER,
                           WORDSTAR5_LIMIT_FILTER, MARKDOWN_LIMIT_FILTER};
@@ -199,8 +201,10 @@ int main(int argc, char** argv) {
   std::printf("  %-34s %-12s %10s  swapdoc's runs / the filter's (median)  peak memory\n", "path",
               "filter", "(median)");
   bool ok = true;
-  for (const Row& row : rows(programs))
+  for (const Row& row : rows(programs)) {
+    if (std::string(row.name).find(only) == std::string::npos) continue;
     ok = measureRow(scratch, row, mebibytes << 20, rounds) && ok;
+  }
   std::printf("  (* above 1.3 of the filter)\nload average %s at the end\n", loadAverage().c_str());
   if (!ok) std::fprintf(stderr, "path_limit_bench: a run failed\n");
   return ok ? 0 : 1;

@@ -79,7 +79,7 @@ std::size_t LinuxFile::read(std::span<std::uint8_t> into) {
   std::size_t delivered = 0;
   while (delivered < into.size()) {
     if (start_ == end_) {
-      if (endOfData_ && ahead_.empty()) {
+      if (endOfData_ && heldAhead() == 0) {
         if (watched_) checkUnchanged();
         break;
       }
@@ -115,16 +115,16 @@ void LinuxFile::checkUnchanged() {
 std::size_t LinuxFile::peek(std::size_t offset, std::span<std::uint8_t> into) {
   if (use_ != Use::Reading || into.empty()) return 0;
   const std::size_t held = end_ - start_;
-  if (offset + into.size() > held + ahead_.size()) holdAhead(offset + into.size() - held);
+  if (offset + into.size() > held + heldAhead()) holdAhead(offset + into.size() - held);
   std::size_t copied = 0;
   if (offset < held) {
     copied = std::min(into.size(), held - offset);
     std::memcpy(into.data(), buffer_.get() + start_ + offset, copied);
   }
   const std::size_t from = offset + copied - held;
-  if (copied < into.size() && from < ahead_.size()) {
-    const std::size_t count = std::min(into.size() - copied, ahead_.size() - from);
-    std::memcpy(into.data() + copied, ahead_.data() + from, count);
+  if (copied < into.size() && from < heldAhead()) {
+    const std::size_t count = std::min(into.size() - copied, heldAhead() - from);
+    std::memcpy(into.data() + copied, ahead_.get() + aheadStart_ + from, count);
     copied += count;
   }
   return copied;
@@ -134,29 +134,47 @@ void LinuxFile::holdAhead(std::size_t count) {
   // A few pages at a time, so that a look that goes on step by step costs
   // few reads.
   constexpr std::size_t STEP = 1 << 12;
-  while (ahead_.size() < count && !endOfData_) {
-    const std::size_t had = ahead_.size();
-    ahead_.resize((count + STEP - 1) / STEP * STEP);
-    const ssize_t got = ::read(fd_, ahead_.data() + had, ahead_.size() - had);
+  while (heldAhead() < count && !endOfData_) {
+    const std::size_t wanted = (count + STEP - 1) / STEP * STEP;
+    makeRoomAhead(wanted);
+    const ssize_t got = ::read(fd_, ahead_.get() + aheadEnd_, aheadStart_ + wanted - aheadEnd_);
     const int error = errno;
-    ahead_.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    if (got > 0) aheadEnd_ += static_cast<std::size_t>(got);
     if (got == 0) endOfData_ = true;
     // A fault is left for the read that needs these bytes.
     if (got < 0 && error != EINTR) return;
   }
 }
 
+void LinuxFile::makeRoomAhead(std::size_t count) {
+  if (aheadStart_ + count <= aheadSize_) return;
+  const std::size_t held = heldAhead();
+  if (count <= aheadSize_) {
+    std::memmove(ahead_.get(), ahead_.get() + aheadStart_, held);
+  } else {
+    // Room for a few such looks, so that what is held moves seldom.
+    const std::size_t size = std::max(2 * count, 2 * aheadSize_);
+    std::unique_ptr<std::uint8_t[]> store(new std::uint8_t[size]);
+    if (held > 0) std::memcpy(store.get(), ahead_.get() + aheadStart_, held);
+    ahead_ = std::move(store);
+    aheadSize_ = size;
+  }
+  aheadStart_ = 0;
+  aheadEnd_ = held;
+}
+
 void LinuxFile::refill() {
   if (events_ != nullptr) events_->poll();
   start_ = 0;
   end_ = 0;
-  if (!ahead_.empty()) {
-    const std::size_t count = std::min(ahead_.size(), bufferSize_);
-    std::memcpy(buffer_.get(), ahead_.data(), count);
-    ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(count));
+  if (heldAhead() > 0) {
+    const std::size_t count = std::min(heldAhead(), bufferSize_);
+    std::memcpy(buffer_.get(), ahead_.get() + aheadStart_, count);
+    aheadStart_ += count;
     end_ = count;
     return;
   }
+  aheadStart_ = aheadEnd_ = 0;
   for (;;) {
     const ssize_t got = ::read(fd_, buffer_.get(), bufferSize_);
     if (got > 0) {

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
-#include <vector>
 
 #include <sys/stat.h>
 
@@ -64,8 +63,11 @@ class LinuxFile : public HostFile {
   }
   void skipReadAhead(std::size_t count) override { start_ += count; }
   // Past the buffer, the bytes looked at are read once into a store of
-  // their own and delivered from there: a pipe cannot be read twice. So a
-  // look ahead costs at most its own length in memory.
+  // their own and delivered from there: a pipe cannot be read twice. The
+  // store slides on with the reading and moves what it holds only when its
+  // end is reached, so a look ahead costs about its own length in memory
+  // and its bytes are never moved one buffer at a time. The buffer itself
+  // never moves while it is looked at.
   std::size_t peek(std::size_t offset, std::span<std::uint8_t> into) override;
   void write(std::span<const std::uint8_t> records) override;
   std::span<std::uint8_t> writeRoom() override;
@@ -82,6 +84,10 @@ class LinuxFile : public HostFile {
   // Reads on past the buffer until `count` bytes wait there, as far as the
   // data goes and can be read.
   void holdAhead(std::size_t count);
+  // Room in the store for `count` bytes from its first held one: what it
+  // holds moves to the front, and it grows only where that is not enough.
+  void makeRoomAhead(std::size_t count);
+  std::size_t heldAhead() const { return aheadEnd_ - aheadStart_; }
   void flush() { writeWaiting(end_); }
   // The first `count` waiting bytes go to the file, the rest stay waiting.
   void writeWaiting(std::size_t count);
@@ -108,9 +114,14 @@ class LinuxFile : public HostFile {
   // Not cleared when made: no byte of it is read before it is filled.
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t bufferSize_;
-  std::size_t start_ = 0;            // reading: the next byte to deliver
-  std::size_t end_ = 0;              // reading: bytes in the buffer; writing: bytes waiting
-  std::vector<std::uint8_t> ahead_;  // reading: bytes read for a look ahead, after the buffer's
+  std::size_t start_ = 0;  // reading: the next byte to deliver
+  std::size_t end_ = 0;    // reading: bytes in the buffer; writing: bytes waiting
+  // Reading: the bytes read for a look ahead, after the buffer's, from
+  // aheadStart_ to aheadEnd_; not cleared when made, as the buffer.
+  std::unique_ptr<std::uint8_t[]> ahead_;
+  std::size_t aheadSize_ = 0;
+  std::size_t aheadStart_ = 0;
+  std::size_t aheadEnd_ = 0;
   bool endOfData_ = false;
   bool watched_ = false;  // reading: checkUnchanged at the end, once
   std::int64_t openedSize_ = 0;
