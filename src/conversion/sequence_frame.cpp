@@ -6,6 +6,10 @@
 #include <functional>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "conversion/document_format.h"
 #include "services/files/channel_io.h"
 #include "services/text/byte_values.h"
@@ -109,9 +113,35 @@ constexpr std::uint64_t WHOLE_REACH = LONGEST + 2;
 constexpr std::uint64_t SCAN_STEP = 1 << 14;
 static_assert(BrokenOpenings::LOOK_AHEAD == CLOSE_REACH + SCAN_STEP + WHOLE_REACH);
 
+// The 1Dh bytes among the `count` bytes at `bytes`, at most MARK_BLOCK, as
+// bits: text holds them far too often for a search that stops at each.
+constexpr std::size_t MARK_BLOCK = 16;
+unsigned sequenceMarks(const std::uint8_t* bytes, std::size_t count) {
+#if defined(__SSE2__)
+  if (count == MARK_BLOCK) {
+    __m128i block;
+    std::memcpy(&block, bytes, MARK_BLOCK);
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(SEQUENCE_MARK))));
+  }
+#endif
+  unsigned marks = 0;
+  for (std::size_t at = 0; at < count; ++at) {
+    if (bytes[at] == SEQUENCE_MARK) marks |= 1u << at;
+  }
+  return marks;
+}
+
 }  // namespace
 
 BrokenOpenings::Ahead BrokenOpenings::ahead(std::uint64_t from, const DocumentLook& look) {
+  return ahead(from, look, [&](std::uint64_t at, std::span<std::uint8_t> scratch) {
+    return std::span<const std::uint8_t>(scratch.first(look(at, scratch)));
+  });
+}
+
+BrokenOpenings::Ahead BrokenOpenings::ahead(std::uint64_t from, const DocumentLook& look,
+                                            const DocumentView& view) {
   while (!found_.empty() && found_.front().at < from) {
     std::pop_heap(found_.begin(), found_.end(), std::greater<>{});
     found_.pop_back();
@@ -121,7 +151,7 @@ BrokenOpenings::Ahead BrokenOpenings::ahead(std::uint64_t from, const DocumentLo
     scanned_ = from;
     before_[0] = before_[1] = 0;
   }
-  if (!sawEnd_ && scanned_ <= from + CLOSE_REACH) scanFrom(from, look);
+  if (!sawEnd_ && scanned_ <= from + CLOSE_REACH) scanFrom(from, look, view);
   // A 1Dh not yet tried closes nothing that opens before clearUntil.
   Ahead ahead;
   ahead.clearUntil = sawEnd_ ? UINT64_MAX : scanned_ - CLOSE_REACH;
@@ -132,31 +162,45 @@ BrokenOpenings::Ahead BrokenOpenings::ahead(std::uint64_t from, const DocumentLo
   return ahead;
 }
 
-void BrokenOpenings::scanFrom(std::uint64_t from, const DocumentLook& look) {
-  std::array<std::uint8_t, 2 + 4096> chunk;
+void BrokenOpenings::scanFrom(std::uint64_t from, const DocumentLook& look,
+                              const DocumentView& view) {
+  std::array<std::uint8_t, 1 << 14> scratch;
   const std::uint64_t until = from + CLOSE_REACH + SCAN_STEP;
   // A look at the last byte first brings the whole step in at once.
   std::array<std::uint8_t, 1> last{};
   look(until - 1, last);
   while (scanned_ < until) {
-    chunk[0] = before_[0];
-    chunk[1] = before_[1];
-    const std::size_t wanted = std::min<std::uint64_t>(chunk.size() - 2, until - scanned_);
-    const std::size_t got = look(scanned_, std::span(chunk).subspan(2, wanted));
-    const std::uint8_t* const bytes = chunk.data();
-    for (std::size_t at = 2; at < 2 + got; ++at) {
-      const void* mark = std::memchr(bytes + at, SEQUENCE_MARK, 2 + got - at);
-      if (mark == nullptr) break;
-      at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - bytes);
-      tryClose(scanned_ + at - 2, lengthOf(bytes[at - 2], bytes[at - 1]), from, look);
-    }
-    before_[0] = chunk[got];
-    before_[1] = chunk[got + 1];
-    scanned_ += got;
-    if (got < wanted) {
+    const std::size_t wanted = std::min<std::uint64_t>(scratch.size(), until - scanned_);
+    const std::span<const std::uint8_t> bytes = view(scanned_, std::span(scratch).first(wanted));
+    const std::size_t got = bytes.size();
+    if (got == 0) {
       sawEnd_ = true;
       return;
     }
+    for (std::size_t block = 0; block < got; block += MARK_BLOCK) {
+      for (unsigned marks = sequenceMarks(bytes.data() + block, std::min(MARK_BLOCK, got - block));
+           marks != 0; marks &= marks - 1) {
+        const std::size_t at = block + static_cast<std::size_t>(__builtin_ctz(marks));
+        const std::uint32_t length =
+            lengthOf(at >= 2 ? bytes[at - 2] : before_[at], at >= 1 ? bytes[at - 1] : before_[1]);
+        const std::uint64_t close = scanned_ + at;
+        if (length < SHORTEST || close < from + length + 2) continue;
+        // Most openings lie among these bytes, a few before their close:
+        // one whose own length bytes do not give this length, or that is a
+        // 1Dh itself, opens no damaged sequence closing here.
+        if (at >= length + 2) {
+          const std::uint8_t* const lead = bytes.data() + at - length - 2;
+          if (lengthOf(lead[1], lead[2]) != length || lead[0] == SEQUENCE_MARK) continue;
+        }
+        closes_.push_back({close, length});
+      }
+    }
+    before_[0] = got >= 2 ? bytes[got - 2] : before_[1];
+    before_[1] = bytes[got - 1];
+    scanned_ += got;
+    // The view is left before the closes are tried: a look may move it.
+    for (const Close& found : closes_) tryClose(found.at, found.length, from, look);
+    closes_.clear();
   }
 }
 
@@ -166,8 +210,7 @@ void BrokenOpenings::tryClose(std::uint64_t close, std::uint32_t length, std::ui
                               const DocumentLook& look) {
   if (length < SHORTEST || close < from + length + 2) return;
   const std::uint64_t opening = close - length - 2;
-  // Only an opening whose own length bytes give this length closes here:
-  // most 1Dh bytes are told from these three bytes alone.
+  // Only an opening whose own length bytes give this length closes here.
   std::array<std::uint8_t, 3> lead{};
   if (look(opening, lead) < lead.size() || lengthOf(lead[1], lead[2]) != length) return;
   const SequenceFrame frame =
@@ -192,9 +235,14 @@ namespace swapdoc {
 BrokenOpenings::Ahead lookForBrokenOpenings(BrokenOpenings& openings, ChannelTable& channels,
                                             int number) {
   const std::uint64_t from = dataTaken(channels, number);
-  return openings.ahead(from, [&](std::uint64_t at, std::span<std::uint8_t> into) {
-    return peekData(channels, number, static_cast<std::size_t>(at - from), into);
-  });
+  return openings.ahead(
+      from,
+      [&](std::uint64_t at, std::span<std::uint8_t> into) {
+        return peekData(channels, number, static_cast<std::size_t>(at - from), into);
+      },
+      [&](std::uint64_t at, std::span<std::uint8_t> scratch) {
+        return peekDataInPlace(channels, number, static_cast<std::size_t>(at - from), scratch);
+      });
 }
 
 }  // namespace swapdoc

@@ -46,6 +46,12 @@ SequenceFrame judgeBrokenOpening(std::uint8_t byte, const SequenceLook& look);
 // as far as it holds them (and shows them): how many.
 using DocumentLook = std::function<std::size_t(std::uint64_t at, std::span<std::uint8_t> into)>;
 
+// The same bytes shown where the document holds them, or else copied into
+// `scratch`: at most its size, fewer where they lie apart, none only at
+// the end. Valid until the next look.
+using DocumentView =
+    std::function<std::span<const std::uint8_t>(std::uint64_t at, std::span<std::uint8_t> scratch)>;
+
 // Finds the damaged openings ahead of a reading that goes forward through a
 // document, by the 1Dh that closes each: two bytes before it give the
 // length that puts the opening before it, where judgeBrokenOpening decides.
@@ -66,6 +72,8 @@ class BrokenOpenings {
   // What lies ahead of a reading that stands at `from`, which never goes
   // back; a damaged opening before it was read past, inside something else.
   Ahead ahead(std::uint64_t from, const DocumentLook& look);
+  // The same, the search going over `view`'s bytes where they lie.
+  Ahead ahead(std::uint64_t from, const DocumentLook& look, const DocumentView& view);
 
  private:
   struct Found {
@@ -73,7 +81,11 @@ class BrokenOpenings {
     std::uint32_t bytes;
     bool operator>(const Found& other) const { return at > other.at; }
   };
-  void scanFrom(std::uint64_t from, const DocumentLook& look);
+  struct Close {
+    std::uint64_t at;
+    std::uint32_t length;
+  };
+  void scanFrom(std::uint64_t from, const DocumentLook& look, const DocumentView& view);
   void tryClose(std::uint64_t close, std::uint32_t length, std::uint64_t from,
                 const DocumentLook& look);
 
@@ -81,6 +93,7 @@ class BrokenOpenings {
   bool sawEnd_ = false;              // scanned_ is the end of the document
   std::uint8_t before_[2] = {0, 0};  // the two bytes before scanned_
   std::vector<Found> found_;         // a heap, the first opening on top
+  std::vector<Close> closes_;        // the closes of a stretch still to try
 };
 
 // Looks at the data after an opening 1Dh just taken from the input channel

@@ -1,6 +1,7 @@
 #include "host/linux_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -124,10 +125,31 @@ std::size_t LinuxFile::peek(std::size_t offset, std::span<std::uint8_t> into) {
   const std::size_t from = offset + copied - held;
   if (copied < into.size() && from < heldAhead()) {
     const std::size_t count = std::min(into.size() - copied, heldAhead() - from);
-    std::memcpy(into.data() + copied, ahead_.get() + aheadStart_ + from, count);
+    copyAhead(from, into.data() + copied, count);
     copied += count;
   }
   return copied;
+}
+
+std::span<const std::uint8_t> LinuxFile::peekInPlace(std::size_t offset,
+                                                     std::span<std::uint8_t> scratch) {
+  if (use_ != Use::Reading || scratch.empty()) return {};
+  const std::size_t held = end_ - start_;
+  if (offset + scratch.size() > held + heldAhead()) holdAhead(offset + scratch.size() - held);
+  if (offset < held) {
+    return {buffer_.get() + start_ + offset, std::min(scratch.size(), held - offset)};
+  }
+  const std::size_t from = offset - held;
+  if (from >= heldAhead()) return {};
+  const std::size_t at = aheadIndex(from);
+  return {ahead_.get() + at, std::min({scratch.size(), heldAhead() - from, aheadSize_ - at})};
+}
+
+void LinuxFile::copyAhead(std::size_t at, std::uint8_t* into, std::size_t count) const {
+  const std::size_t index = aheadIndex(at);
+  const std::size_t first = std::min(count, aheadSize_ - index);
+  std::memcpy(into, ahead_.get() + index, first);
+  if (first < count) std::memcpy(into + first, ahead_.get(), count - first);
 }
 
 void LinuxFile::holdAhead(std::size_t count) {
@@ -136,31 +158,26 @@ void LinuxFile::holdAhead(std::size_t count) {
   constexpr std::size_t STEP = 1 << 12;
   while (heldAhead() < count && !endOfData_) {
     const std::size_t wanted = (count + STEP - 1) / STEP * STEP;
-    makeRoomAhead(wanted);
-    const ssize_t got = ::read(fd_, ahead_.get() + aheadEnd_, aheadStart_ + wanted - aheadEnd_);
+    if (wanted > aheadSize_) growAhead(wanted);
+    // Up to the ring's end at most; the rest at its front, in the next read.
+    const std::size_t at = aheadIndex(heldAhead());
+    const std::size_t room = std::min(wanted - heldAhead(), aheadSize_ - at);
+    const ssize_t got = ::read(fd_, ahead_.get() + at, room);
     const int error = errno;
-    if (got > 0) aheadEnd_ += static_cast<std::size_t>(got);
+    if (got > 0) aheadHeld_ += static_cast<std::size_t>(got);
     if (got == 0) endOfData_ = true;
     // A fault is left for the read that needs these bytes.
     if (got < 0 && error != EINTR) return;
   }
 }
 
-void LinuxFile::makeRoomAhead(std::size_t count) {
-  if (aheadStart_ + count <= aheadSize_) return;
-  const std::size_t held = heldAhead();
-  if (count <= aheadSize_) {
-    std::memmove(ahead_.get(), ahead_.get() + aheadStart_, held);
-  } else {
-    // Room for a few such looks, so that what is held moves seldom.
-    const std::size_t size = std::max(2 * count, 2 * aheadSize_);
-    std::unique_ptr<std::uint8_t[]> store(new std::uint8_t[size]);
-    if (held > 0) std::memcpy(store.get(), ahead_.get() + aheadStart_, held);
-    ahead_ = std::move(store);
-    aheadSize_ = size;
-  }
+void LinuxFile::growAhead(std::size_t count) {
+  const std::size_t size = std::bit_ceil(count);
+  std::unique_ptr<std::uint8_t[]> ring(new std::uint8_t[size]);
+  if (heldAhead() > 0) copyAhead(0, ring.get(), heldAhead());
+  ahead_ = std::move(ring);
+  aheadSize_ = size;
   aheadStart_ = 0;
-  aheadEnd_ = held;
 }
 
 void LinuxFile::refill() {
@@ -169,12 +186,12 @@ void LinuxFile::refill() {
   end_ = 0;
   if (heldAhead() > 0) {
     const std::size_t count = std::min(heldAhead(), bufferSize_);
-    std::memcpy(buffer_.get(), ahead_.get() + aheadStart_, count);
-    aheadStart_ += count;
+    copyAhead(0, buffer_.get(), count);
+    aheadStart_ = aheadIndex(count);
+    aheadHeld_ -= count;
     end_ = count;
     return;
   }
-  aheadStart_ = aheadEnd_ = 0;
   for (;;) {
     const ssize_t got = ::read(fd_, buffer_.get(), bufferSize_);
     if (got > 0) {

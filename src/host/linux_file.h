@@ -62,13 +62,14 @@ class LinuxFile : public HostFile {
     return std::span(buffer_.get() + start_, end_ - start_);
   }
   void skipReadAhead(std::size_t count) override { start_ += count; }
-  // Past the buffer, the bytes looked at are read once into a store of
+  // Past the buffer, the bytes looked at are read once into a ring of
   // their own and delivered from there: a pipe cannot be read twice. The
-  // store slides on with the reading and moves what it holds only when its
-  // end is reached, so a look ahead costs about its own length in memory
-  // and its bytes are never moved one buffer at a time. The buffer itself
-  // never moves while it is looked at.
+  // ring moves nothing as the reading goes on and stays small enough to
+  // stay in the cache, so a look ahead costs about its own length in memory
+  // and one copy of its bytes. The buffer never moves while it is looked at.
   std::size_t peek(std::size_t offset, std::span<std::uint8_t> into) override;
+  std::span<const std::uint8_t> peekInPlace(std::size_t offset,
+                                            std::span<std::uint8_t> scratch) override;
   void write(std::span<const std::uint8_t> records) override;
   std::span<std::uint8_t> writeRoom() override;
   void wroteInRoom(std::size_t count) override {
@@ -84,10 +85,13 @@ class LinuxFile : public HostFile {
   // Reads on past the buffer until `count` bytes wait there, as far as the
   // data goes and can be read.
   void holdAhead(std::size_t count);
-  // Room in the store for `count` bytes from its first held one: what it
-  // holds moves to the front, and it grows only where that is not enough.
-  void makeRoomAhead(std::size_t count);
-  std::size_t heldAhead() const { return aheadEnd_ - aheadStart_; }
+  // A ring of room for `count` bytes at least, what it holds kept.
+  void growAhead(std::size_t count);
+  std::size_t heldAhead() const { return aheadHeld_; }
+  // Where the `at`th byte held in the ring lies.
+  std::size_t aheadIndex(std::size_t at) const { return (aheadStart_ + at) & (aheadSize_ - 1); }
+  // Copies `count` held bytes from the `at`th on.
+  void copyAhead(std::size_t at, std::uint8_t* into, std::size_t count) const;
   void flush() { writeWaiting(end_); }
   // The first `count` waiting bytes go to the file, the rest stay waiting.
   void writeWaiting(std::size_t count);
@@ -116,12 +120,13 @@ class LinuxFile : public HostFile {
   std::size_t bufferSize_;
   std::size_t start_ = 0;  // reading: the next byte to deliver
   std::size_t end_ = 0;    // reading: bytes in the buffer; writing: bytes waiting
-  // Reading: the bytes read for a look ahead, after the buffer's, from
-  // aheadStart_ to aheadEnd_; not cleared when made, as the buffer.
+  // Reading: the bytes read for a look ahead, after the buffer's, in a
+  // ring of a power of two bytes, aheadHeld_ of them from aheadStart_ on;
+  // not cleared when made, as the buffer.
   std::unique_ptr<std::uint8_t[]> ahead_;
   std::size_t aheadSize_ = 0;
   std::size_t aheadStart_ = 0;
-  std::size_t aheadEnd_ = 0;
+  std::size_t aheadHeld_ = 0;
   bool endOfData_ = false;
   bool watched_ = false;  // reading: checkUnchanged at the end, once
   std::int64_t openedSize_ = 0;

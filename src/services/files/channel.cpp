@@ -51,6 +51,14 @@ std::size_t Channel::peekData(std::size_t offset, std::span<std::uint8_t> into) 
   return copied + file->peek(offset + copied - unread(), into.subspan(copied));
 }
 
+std::span<const std::uint8_t> Channel::peekDataInPlace(std::size_t offset,
+                                                       std::span<std::uint8_t> scratch) {
+  if (scratch.empty()) return {};
+  if (offset < unread()) return {next_ + offset, std::min(scratch.size(), unread() - offset)};
+  if (exhausted_) return {};
+  return file->peekInPlace(offset - unread(), scratch);
+}
+
 bool Channel::takeByte(std::uint8_t& byte) {
   if (!textAhead()) {
     // The first end mark is taken and ends the text for good.

@@ -112,6 +112,10 @@ struct Channel {
   // number copied: fewer where the file ends (the zeros that complete its
   // last record may be left out) or cannot be read ahead.
   std::size_t peekData(std::size_t offset, std::span<std::uint8_t> into);
+  // The same data shown where it lies, as HostFile::peekInPlace shows it:
+  // at most `scratch.size()` bytes, none only where peekData copies none.
+  std::span<const std::uint8_t> peekDataInPlace(std::size_t offset,
+                                                std::span<std::uint8_t> scratch);
   // How many bytes of data have been taken while the text lasts: where the
   // next one lies in the file, counted from 0.
   std::uint64_t dataTaken() const { return recordNumber * RECORD_SIZE - unread(); }

@@ -103,6 +103,13 @@ inline std::size_t peekData(ChannelTable& channels, int number, std::size_t offs
   return channel_access::testable(channels, number).peekData(offset, into);
 }
 
+// The same data shown where it lies, as Channel::peekDataInPlace shows it.
+inline std::span<const std::uint8_t> peekDataInPlace(ChannelTable& channels, int number,
+                                                     std::size_t offset,
+                                                     std::span<std::uint8_t> scratch) {
+  return channel_access::testable(channels, number).peekDataInPlace(offset, scratch);
+}
+
 // Where the next byte of an input disk channel lies in its file, counted
 // from 0. Raises as atEndOfFile does.
 inline std::uint64_t dataTaken(ChannelTable& channels, int number) {

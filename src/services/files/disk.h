@@ -43,6 +43,14 @@ class HostFile {
     static_cast<void>(into);
     return 0;
   }
+  // The bytes peek would copy into `scratch`, shown where the file holds
+  // them, valid until the file is next used, or else copied there; fewer
+  // than it holds where they lie apart in the file, none only where peek
+  // would copy none. A look that goes over many bytes so copies none.
+  virtual std::span<const std::uint8_t> peekInPlace(std::size_t offset,
+                                                    std::span<std::uint8_t> scratch) {
+    return scratch.first(peek(offset, scratch));
+  }
   // Appends whole records. A full disk raises DISK_FULL and leaves the file
   // closed with every whole record that fitted; other failures raise
   // DEVICE_IO_ERROR, DISK_WRITE_PROTECT or DISK_MEDIA_ERROR.
