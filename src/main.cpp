@@ -16,6 +16,7 @@
 #include "host/linux_paths.h"
 #include "host/linux_streams.h"
 #include "host/processors.h"
+#include "host/sha256_digest.h"
 #include "host/signals.h"
 #include "services/console/host_stop.h"
 
@@ -31,8 +32,10 @@ int commandLineRun(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   swapdoc::host::LinuxPaths paths;
   swapdoc::host::LinuxStreams streams;
+  const swapdoc::host::Sha256Maker digests;
   try {
-    return swapdoc::runCommandLine(arguments, {paths, streams, swapdoc::host::usableProcessors()});
+    return swapdoc::runCommandLine(arguments,
+                                   {paths, streams, swapdoc::host::usableProcessors(), &digests});
   } catch (const std::exception& error) {
     streams.writeError(std::string("swapdoc: internal error: ") + error.what() + "\n");
     return INTERNAL_ERROR_STATUS;

@@ -28,6 +28,7 @@ class LinuxPaths : public HostPaths {
   std::optional<PathStatus> statusOfStandardInput() override;
   std::optional<PathStatus> statusOfStandardOutput() override;
   bool standardOutputGone() override;
+  bool standardOutputClosed() override { return outputClosed_; }
   void checkDirectory(const std::string& path) override;
   std::unique_ptr<PendingOutput> createOutput(const std::string& path, FileForm form,
                                               std::optional<unsigned> permissions) override;

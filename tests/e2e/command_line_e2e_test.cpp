@@ -176,8 +176,8 @@ TEST(CommandLine, TheReadmesMarkdownRecipeRunsAsShown) {
   drive.write("archive/MEMO.WS", MEMO);
   EXPECT_EQ(shellIn(drive, "{\n" + script + "} > out"), 0) << script;
   EXPECT_EQ(drive.read("out"),
-            "archive/MEMO.WS: WordStar 3/4 document, 39 bytes, 2 lines, 7 words, enhancements: "
-            "underline\n");
+            "archive/MEMO.WS: WordStar 3/4 document, 39 bytes, 2 lines, 7 words, 1 page, "
+            "enhancements: underline\n");
   EXPECT_EQ(drive.read("md/MEMO.MD"), "This is *memo* text with a hyphen.\n");
   EXPECT_TRUE(drive.exists("md/MEMO.docx"));
   EXPECT_NE(drive.read("MEMO.html").find("<em>memo</em>"), std::string::npos);

@@ -10,6 +10,9 @@
 #include <system_error>
 #include <thread>
 
+#include "services/errors/error_messages.h"
+#include "services/errors/run_error.h"
+
 namespace swapdoc {
 
 namespace {
@@ -43,6 +46,7 @@ class Scheduler {
   std::optional<std::size_t> take() {
     const std::lock_guard lock(mutex_);
     std::optional<std::size_t> at;
+    if (stopped_) return at;
     if (!retries_.empty()) {
       at = retries_.front();
       retries_.pop_front();
@@ -80,6 +84,12 @@ class Scheduler {
     return true;
   }
 
+  // No task is handed out any more: the run ends with those at work.
+  void stop() {
+    const std::lock_guard lock(mutex_);
+    stopped_ = true;
+  }
+
   // Waits up to a tick, then hands the outcomes that are ready, in the
   // order of the tasks, from `reported` on to `take`; how many are done.
   template <typename Take>
@@ -101,6 +111,7 @@ class Scheduler {
   std::size_t next_ = 0;
   std::size_t busy_ = 0;
   std::size_t finished_ = 0;
+  bool stopped_ = false;
 };
 
 // Threads that each run `work(index)`.
@@ -217,6 +228,26 @@ struct Tally {
 
 }  // namespace
 
+std::string standardOutputFailure(HostPaths& paths, std::optional<ErrorNumber> number) {
+  if (!number) return "Bad file descriptor";
+  if (paths.standardOutputGone()) return "Broken pipe";
+  return std::string(errorMessage(*number));
+}
+
+bool Batch::writeOutput(const std::string& text) {
+  if (outputFailed_ || text.empty()) return !outputFailed_;
+  try {
+    streams_.writeOutput(text);
+    return true;
+  } catch (const RunError& error) {
+    outputFailed_ = true;
+    streams_.clearStatus();
+    streams_.writeError(
+        "swapdoc: standard output: " + standardOutputFailure(paths_, error.number()) + "\n");
+    return false;
+  }
+}
+
 std::string byteCount(std::uint64_t bytes) {
   if (bytes < 1000) return std::to_string(bytes) + " B";
   constexpr const char* UNITS[] = {"kB", "MB", "GB", "TB", "PB"};
@@ -253,7 +284,7 @@ int Batch::runAlone(bool quiet) {
   streams_.clearStatus();
   Tally tally;
   const std::string message = tally.count(outcome);
-  if (!outcome.output.empty()) streams_.writeOutput(outcome.output);
+  if (!writeOutput(outcome.output)) return 1;
   if (!message.empty()) streams_.writeError(message);
   return tally.failed == 0 ? 0 : 1;
 }
@@ -286,8 +317,14 @@ int Batch::runMany(int jobs, bool quiet) {
       messages += tally.count(outcome);
       output += outcome.output;
     });
-    if (!output.empty()) streams_.writeOutput(output);
+    const bool written = writeOutput(output);
     if (!messages.empty()) streams_.writeError(messages);
+    if (!written) {
+      // What is left is not read: nothing could tell of it.
+      scheduler.stop();
+      workers.join();
+      return 1;
+    }
     // The first FILE not yet reported is the one the messages wait for.
     if (reported < count) progress.update(done, bytesRead, tasks_[reported].inputName);
   }

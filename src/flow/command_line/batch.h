@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "flow/command_line/file_task.h"
 #include "services/console/standard_streams.h"
+#include "services/errors/error_number.h"
 #include "services/files/host_paths.h"
 
 namespace swapdoc {
@@ -36,13 +38,21 @@ class Batch {
   int runAlone(bool quiet);
   int runMany(int jobs, bool quiet);
   bool progressShown(bool quiet) { return !quiet && streams_.errorIsTerminal(); }
+  // False once standard output has failed: the run ends with a message.
+  bool writeOutput(const std::string& text);
 
   std::vector<FileTask> tasks_;
   TaskSettings settings_;
   HostPaths& paths_;
   StandardStreams& streams_;
   bool summarised_ = true;
+  bool outputFailed_ = false;
 };
+
+// Why standard output failed: "Bad file descriptor" where it was closed
+// (no error number), "Broken pipe" where nobody reads it, else the error's
+// message.
+std::string standardOutputFailure(HostPaths& paths, std::optional<ErrorNumber> number);
 
 // "3.4 MB" and the like, in powers of 1000.
 std::string byteCount(std::uint64_t bytes);

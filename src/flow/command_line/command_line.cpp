@@ -8,6 +8,8 @@
 #include "flow/command_line/batch.h"
 #include "flow/command_line/output_names.h"
 #include "flow/command_line/shown_names.h"
+#include "services/errors/error_messages.h"
+#include "services/errors/run_error.h"
 
 namespace swapdoc {
 
@@ -73,6 +75,24 @@ constexpr std::string_view HELP =
     "'swapdoc: FILE: MESSAGE' and leaves no output behind; the others are still\n"
     "converted. Exit status: 0 when every FILE was converted or skipped (for\n"
     "info: read), 1 when any failed, 2 for a wrong command line.\n";
+
+// Help and the version on standard output, which may fail as any output
+// may: a message and status 1.
+int writeStandardOutput(std::string_view text, const CommandLineHost& host) {
+  std::string failure;
+  if (host.paths.standardOutputClosed()) {
+    failure = standardOutputFailure(host.paths, std::nullopt);
+  } else {
+    try {
+      host.streams.writeOutput(text);
+      return 0;
+    } catch (const RunError& error) {
+      failure = standardOutputFailure(host.paths, error.number());
+    }
+  }
+  host.streams.writeError("swapdoc: standard output: " + failure + "\n");
+  return 1;
+}
 
 std::string normal(const std::string& path) {
   return lexicallyNormal(path);
@@ -149,9 +169,12 @@ int convert(const Invocation& invocation, const CommandLineHost& host) {
   }
   std::vector<FileTask> tasks = planTasks(invocation);
   refuseCrossedOutputs(tasks);
-  TaskSettings settings{invocation.choice,    invocation.force,
-                        invocation.noClobber, invocation.keepDate,
-                        invocation.linuxText, regularInputs(tasks, host.paths)};
+  if (invocation.choice.direction == Direction::Info && host.paths.standardOutputClosed()) {
+    return writeStandardOutput({}, host);
+  }
+  TaskSettings settings{invocation.choice,   invocation.force,     invocation.noClobber,
+                        invocation.keepDate, invocation.linuxText, regularInputs(tasks, host.paths),
+                        host.digests};
   Batch batch(std::move(tasks), std::move(settings), host.paths, host.streams);
   if (invocation.choice.direction == Direction::Info) batch.withoutSummary();
   return batch.run(invocation.jobs.value_or(static_cast<int>(std::max(1u, host.processors))),
@@ -170,11 +193,9 @@ int runCommandLine(std::span<const std::string> arguments, const CommandLineHost
   }
   switch (invocation.request) {
     case Invocation::Request::Help:
-      host.streams.writeOutput(HELP);
-      return 0;
+      return writeStandardOutput(HELP, host);
     case Invocation::Request::Version:
-      host.streams.writeOutput(VERSION);
-      return 0;
+      return writeStandardOutput(VERSION, host);
     case Invocation::Request::Convert:
       break;
   }

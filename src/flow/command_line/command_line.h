@@ -4,6 +4,7 @@
 #include <string>
 
 #include "services/console/standard_streams.h"
+#include "services/files/content_digest.h"
 #include "services/files/host_paths.h"
 
 namespace swapdoc {
@@ -14,6 +15,8 @@ struct CommandLineHost {
   StandardStreams& streams;
   // The processors the process may run on: the jobs run at once by default.
   unsigned processors = 1;
+  // The digests `info` records; none without it.
+  const DigestMaker* digests = nullptr;
 };
 
 // The second front end: the dialogue's two conversions, Markdown and `info`

@@ -103,8 +103,8 @@ class TaskRun {
     bool failed = false;
     WatchedFile watched(std::move(input.file), &bytesRead_, failed);
     try {
-      output_ = describeFile(task_.input ? *task_.input : "-", task_.inputName, surveyFile(watched),
-                             settings_.choice.json);
+      output_ = describeFile(task_.input ? *task_.input : "-", task_.inputName,
+                             surveyFile(watched, settings_.digests), settings_.choice.json);
     } catch (const RunError& error) {
       throw Failure{std::string(errorMessage(error.number()))};
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flow/command_line/conversion_run.h"
+#include "services/files/content_digest.h"
 #include "services/files/host_paths.h"
 
 namespace swapdoc {
@@ -31,6 +32,7 @@ struct TaskSettings {
   bool linuxText = false;
   // The regular files among the FILEs: no output may replace one of them.
   std::vector<FileIdentity> inputs;
+  const DigestMaker* digests = nullptr;  // for info's SHA-256
 };
 
 struct TaskOutcome {

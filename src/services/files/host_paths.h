@@ -94,6 +94,8 @@ class HostPaths {
   virtual std::optional<PathStatus> statusOfStandardOutput() = 0;
   // Standard output is a pipe or socket that nobody reads any more.
   virtual bool standardOutputGone() = 0;
+  // Standard output was closed when the run began.
+  virtual bool standardOutputClosed() { return false; }
   // Raises PathError when `path` names no directory that can be entered.
   virtual void checkDirectory(const std::string& path) = 0;
   // The output to stand at `path` once whole, with those permissions, or
