@@ -35,7 +35,10 @@ void ByteCensus::feed(std::span<const std::uint8_t> bytes) {
 
 void ByteCensus::take(std::uint8_t byte) {
   const std::uint64_t offset = offset_++;
-  if (counts_.endMark) return;
+  if (counts_.endMark) {
+    countAfter(byte, offset);
+    return;
+  }
   if (skip_ > 0) {
     --skip_;
     return;
@@ -74,8 +77,25 @@ void ByteCensus::release() {
   for (std::size_t at = 1; at < bytes.size(); ++at) plain(bytes[at], heldAt_ + at);
 }
 
+void ByteCensus::countAfter(std::uint8_t byte, std::uint64_t offset) {
+  if (byte == EOF_MARK) return;
+  constexpr std::uint64_t RECORD = 128;
+  ByteCounts::After& after = offset < (*counts_.endMark / RECORD + 1) * RECORD
+                                 ? counts_.afterInRecord
+                                 : counts_.afterRecord;
+  ++after.bytes;
+  if (byte == 0) {
+    ++after.nulBytes;
+  } else if (byte < BLANK && !isSpaceByte(byte) && byte != ESC) {
+    ++after.oddControls;
+  }
+}
+
 void ByteCensus::plain(std::uint8_t byte, std::uint64_t offset) {
-  if (counts_.endMark) return;
+  if (counts_.endMark) {
+    countAfter(byte, offset);
+    return;
+  }
   if (byte == EOF_MARK) {
     counts_.endMark = offset;
     return;
@@ -85,7 +105,7 @@ void ByteCensus::plain(std::uint8_t byte, std::uint64_t offset) {
 
 const ByteCounts& ByteCensus::finish() {
   release();
-  if (highLetterBefore_) ++counts_.highWordEnds;
+  if (highLetterBefore_) countWordEnd();
   highLetterBefore_ = false;
   if (lineOpen_) ++counts_.lines;
   lineOpen_ = false;
@@ -101,7 +121,7 @@ void ByteCensus::count(std::uint8_t byte) {
     if (isLetterOrDigit(low)) {
       ++counts_.highInside;
     } else {
-      ++counts_.highWordEnds;
+      countWordEnd();
     }
     highLetterBefore_ = false;
   }
@@ -134,7 +154,10 @@ void ByteCensus::count(std::uint8_t byte) {
   } else if (!inWord_) {
     inWord_ = true;
     ++counts_.words;
+    if (!pageOpen_) ++counts_.pages;
+    pageOpen_ = true;
   }
+  if (byte == FORM_FEED) pageOpen_ = false;
   if (byte == 0) {
     ++counts_.nulBytes;
   } else if (byte == FORM_FEED) {
@@ -157,12 +180,21 @@ void ByteCensus::count(std::uint8_t byte) {
     if (isGraphic(low)) {
       ++counts_.highLetters;
       highLetterBefore_ = true;
+      highLetter_ = low;
     }
   }
   if (isLetter(static_cast<char>(low)) || low == BLANK) ++counts_.letters;
   countUtf8(byte);
   countTitle(byte);
   previous_ = byte;
+}
+
+void ByteCensus::countWordEnd() {
+  ++counts_.highWordEnds;
+  if (!highEnds_[highLetter_]) {
+    highEnds_[highLetter_] = true;
+    ++counts_.highEndKinds;
+  }
 }
 
 // UTF-8: a lead byte and as many continuation bytes as it says.

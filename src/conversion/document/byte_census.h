@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -27,6 +28,7 @@ struct ByteCounts {
   std::uint64_t pageFlags = 0;  // 8Ah
   std::uint64_t printCodes = 0;
   std::uint64_t formFeeds = 0;
+  std::uint64_t pages = 0;  // between form feeds, those that hold more than blanks
   std::uint64_t escapes = 0;
   std::uint64_t dotLines = 0;
   std::uint64_t filledLines = 0;    // lines that hold more than their end
@@ -35,12 +37,22 @@ struct ByteCounts {
   std::uint64_t highLetters = 0;    // of those, a letter or digit without its high bit
   std::uint64_t highWordEnds = 0;   // a high letter before a blank, a line end or punctuation
   std::uint64_t highInside = 0;     // a high letter before another letter
+  std::uint64_t highEndKinds = 0;   // how many different letters those word ends are
   std::uint64_t letters = 0;        // letters and blanks without their high bit
   bool validUtf8 = true;
   std::uint64_t lines = 0;
   std::uint64_t words = 0;
   std::optional<std::uint64_t> endMark;  // offset of the first end mark of the text
-  std::string title;                     // the first line with more than blanks, as bytes
+  // The bytes after it other than 1Ah, in its record and beyond, and the
+  // NUL and stray control bytes among them.
+  struct After {
+    std::uint64_t bytes = 0;
+    std::uint64_t nulBytes = 0;
+    std::uint64_t oddControls = 0;
+  };
+  After afterInRecord;
+  After afterRecord;
+  std::string title;  // the first line with more than blanks, as bytes
 };
 
 class ByteCensus {
@@ -59,8 +71,10 @@ class ByteCensus {
   void take(std::uint8_t byte);
   void release();
   void plain(std::uint8_t byte, std::uint64_t offset);
+  void countAfter(std::uint8_t byte, std::uint64_t offset);
   void count(std::uint8_t byte);
   void countUtf8(std::uint8_t byte);
+  void countWordEnd();
   void countTitle(std::uint8_t byte);
 
   ByteCounts counts_;
@@ -73,7 +87,10 @@ class ByteCensus {
   std::size_t length_ = 0;
   std::uint8_t previous_ = LINE_START;
   bool highLetterBefore_ = false;
+  std::uint8_t highLetter_ = 0;
+  std::array<bool, 128> highEnds_{};
   bool inWord_ = false;
+  bool pageOpen_ = false;
   bool lineOpen_ = false;
   bool lineStart_ = true;
   int utf8Pending_ = 0;

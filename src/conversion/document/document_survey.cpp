@@ -63,8 +63,8 @@ void DocumentSurveyor::feed(std::span<const std::uint8_t> bytes) {
   const std::uint64_t offset = survey_.bytes;
   survey_.bytes += bytes.size();
   reader_.feed(bytes);
-  watchLibrary(bytes, offset);
   if (headDecided_) {
+    watchLibrary(bytes, offset);
     census(bytes, offset);
     return;
   }
@@ -72,6 +72,7 @@ void DocumentSurveyor::feed(std::span<const std::uint8_t> bytes) {
   head_.insert(head_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(wanted));
   if (head_.size() < RECORD) return;
   decideHeader();
+  watchLibrary(bytes.subspan(wanted), offset + wanted);
   census(bytes.subspan(wanted), offset + wanted);
 }
 
@@ -116,10 +117,7 @@ void DocumentSurveyor::takeHeader() {
       libraryPointer_ |= static_cast<std::uint64_t>(head[LIBRARY_POINTER_AT + at]) << (8 * at);
     }
   }
-  if (libraryPointer_ > 0 && libraryPointer_ < survey_.bytes) {
-    // The bytes at the pointer that have been fed already.
-    watchLibrary(head, 0);
-  }
+  watchLibrary(head, 0);
 }
 
 // The two bytes a style library begins with, wherever the pointer puts them.
@@ -172,11 +170,16 @@ void DocumentSurveyor::judge() {
   const bool library = libraryPointer_ > 0 && libraryBytes_[0] == EOF_MARK &&
                        libraryBytes_[1] >= 0 && libraryBytes_[1] != EOF_MARK;
   if (library) survey_.libraryAt = libraryPointer_;
-  const bool document = isWordStarDocument(survey_.kind) || survey_.kind == FileKind::PrintFile;
+  const bool document = isWordStarDocument(survey_.kind);
   if (survey_.kind == FileKind::WordStar5 && libraryPointer_ > 0 && !library) {
     whole.libraryMisses = true;
   }
   whole.bytesAfterEnd = afterEnd_ + (library ? 0 : afterEndInLibrary_);
+  // In a last record the file does not fill, whatever follows the end mark
+  // is no filler.
+  if (counts.endMark && survey_.bytes < (*counts.endMark / RECORD + 1) * RECORD) {
+    whole.bytesAfterEnd += counts.afterInRecord.bytes;
+  }
   if (survey_.kind == FileKind::NotText || survey_.kind == FileKind::Empty) {
     whole.bytesAfterEnd = 0;
     survey_.endMark.reset();
@@ -189,6 +192,12 @@ void DocumentSurveyor::judge() {
   }
   const bool text = survey_.kind != FileKind::NotText && survey_.kind != FileKind::Empty;
   if (text) whole.nulBytes = counts.nulBytes;
+  if (whole.headerCutShort) {
+    // What there is of the header is no text.
+    survey_.lines = survey_.words = 0;
+    survey_.title.clear();
+    pages_ = 0;
+  }
   if (isWordStarDocument(survey_.kind)) {
     whole.bareLineFeeds = counts.bareLineFeeds;
     if (pages_ > 0) survey_.pages = pages_;
@@ -212,9 +221,7 @@ void DocumentSurveyor::judge() {
   if (!text) return;
   survey_.lines = counts.lines;
   survey_.words = counts.words;
-  if (counts.formFeeds > 0 || survey_.kind == FileKind::PrintFile) {
-    survey_.pages = counts.formFeeds + (counts.lines > 0 ? 1 : 0);
-  }
+  if (counts.formFeeds > 0 || survey_.kind == FileKind::PrintFile) survey_.pages = counts.pages;
   survey_.title = titleOfText(counts.title);
 }
 

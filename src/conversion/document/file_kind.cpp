@@ -10,8 +10,29 @@ constexpr std::uint64_t FEW_SIGNS = 3;
 // where it shows this many signs of WordStar for each of them.
 constexpr std::uint64_t SIGNS_PER_STRAY = 4;
 
+// The bytes after the end mark are the file's too where they are no
+// filler: beyond its record, or in a record the file does not fill.
+ByteCounts::After contentAfterEnd(std::uint64_t fileBytes, const ByteCounts& counts) {
+  ByteCounts::After after = counts.afterRecord;
+  if (counts.endMark && fileBytes < (*counts.endMark / 128 + 1) * 128) {
+    after.bytes += counts.afterInRecord.bytes;
+    after.nulBytes += counts.afterInRecord.nulBytes;
+    after.oddControls += counts.afterInRecord.oddControls;
+  }
+  return after;
+}
+
 bool binaryBytes(const ByteCounts& counts) {
   return counts.nulBytes * 100 > counts.textBytes || counts.oddControls * 20 > counts.textBytes;
+}
+
+// Text before an end mark and binary bytes after it: a picture or a
+// program whose bytes hold a 1Ah early.
+bool binaryAfterEnd(std::uint64_t fileBytes, const ByteCounts& counts) {
+  const ByteCounts::After after = contentAfterEnd(fileBytes, counts);
+  const std::uint64_t all = counts.textBytes + after.bytes;
+  return (counts.nulBytes + after.nulBytes) * 100 > all ||
+         (counts.oddControls + after.oddControls) * 20 > all;
 }
 
 // WordStar 3 and 4 set the high bit of a word's last letter only: a high
@@ -19,6 +40,12 @@ bool binaryBytes(const ByteCounts& counts) {
 // another letter.
 bool highBitsOnWordEnds(const ByteCounts& counts) {
   return counts.highWordEnds > 0 && counts.highInside * 4 <= counts.highLetters;
+}
+
+// Word ends alone say WordStar where they end words on several letters: a
+// PC text's "daß" ends them on one.
+bool wordEndsAlone(const ByteCounts& counts) {
+  return highBitsOnWordEnds(counts) && counts.highEndKinds >= FEW_SIGNS;
 }
 
 std::uint64_t editingSigns(const ByteCounts& counts) {
@@ -30,8 +57,10 @@ std::optional<KindJudgement> wordStarOrPrint(const ByteCounts& counts) {
   const bool wordEnds = highBitsOnWordEnds(counts);
   const bool highInside = counts.highInside * 4 > counts.highLetters;
   const std::uint64_t editing = editingSigns(counts);
+  // High bytes that make valid UTF-8 are a Linux text's characters.
+  if (counts.validUtf8 && counts.highBytes > 0) return std::nullopt;
   if (highInside && counts.softReturns == 0) return std::nullopt;
-  if (!wordEnds && editing == 0) return std::nullopt;
+  if (editing == 0 && !wordEndsAlone(counts)) return std::nullopt;
   const std::uint64_t signs = editing + (wordEnds ? counts.highWordEnds : 0);
   const std::uint64_t strays = counts.nulBytes + counts.oddControls;
   if (binaryBytes(counts) && signs < strays * SIGNS_PER_STRAY) return std::nullopt;
@@ -99,6 +128,7 @@ KindJudgement judgeKind(std::uint64_t fileBytes, HeaderShape header, const ByteC
   if (header != HeaderShape::None) {
     return {FileKind::WordStar5, header == HeaderShape::Damaged};
   }
+  if (binaryAfterEnd(fileBytes, counts) && !binaryBytes(counts)) return {FileKind::NotText, false};
   if (const std::optional<KindJudgement> wordStar = wordStarOrPrint(counts)) return *wordStar;
   if (const std::optional<KindJudgement> other = otherProgram(counts)) return *other;
   if (binaryBytes(counts)) return {FileKind::NotText, false};
