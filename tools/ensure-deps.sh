@@ -38,6 +38,8 @@ fuzzer_runtime() {
 need cmake has cmake
 need g++ has g++
 need make has make
+# info's SHA-256 comes from libcrypto, linked in from its static archive.
+need libssl-dev test -f /usr/include/openssl/sha.h
 if [ "$want_test" = 1 ]; then
   need libgtest-dev test -f /usr/include/gtest/gtest.h
   need tmux has tmux
