@@ -100,6 +100,8 @@ inline std::vector<ArchiveFile> archiveFiles() {
        "        pag\xe5 two\r\n",
        "WordStar print file, 77 bytes, 6 lines, 9 words, 2 pages"},
       {"dos.txt", "Title line\r\nsecond\r\n\x1a", "DOS text, 21 bytes, 2 lines, 3 words"},
+      // NUL bytes filling the end mark's record, but not the whole record.
+      {"padded.txt", "hello\r\n\x1a\0\0"s, "DOS text, 10 bytes, 1 line, 1 word"},
       {"linux.txt", "caf\xc3\xa9 au lait\n", "Linux text, 14 bytes, 1 line, 3 words"},
       {"oneline.txt", "no line end", "Linux text (uncertain), 11 bytes, 1 line, 3 words"},
       {"other.doc",

@@ -80,9 +80,10 @@ void ByteCensus::release() {
 void ByteCensus::countAfter(std::uint8_t byte, std::uint64_t offset) {
   if (byte == EOF_MARK) return;
   constexpr std::uint64_t RECORD = 128;
-  ByteCounts::After& after = offset < (*counts_.endMark / RECORD + 1) * RECORD
-                                 ? counts_.afterInRecord
-                                 : counts_.afterRecord;
+  const bool inRecord = offset < (*counts_.endMark / RECORD + 1) * RECORD;
+  // The rest of the mark's record is filled with 1Ah or NUL bytes.
+  if (inRecord && byte == 0) return;
+  ByteCounts::After& after = inRecord ? counts_.afterInRecord : counts_.afterRecord;
   ++after.bytes;
   if (byte == 0) {
     ++after.nulBytes;

@@ -43,8 +43,8 @@ struct ByteCounts {
   std::uint64_t lines = 0;
   std::uint64_t words = 0;
   std::optional<std::uint64_t> endMark;  // offset of the first end mark of the text
-  // The bytes after it other than 1Ah, in its record and beyond, and the
-  // NUL and stray control bytes among them.
+  // The bytes after it other than 1Ah (and in its record, NUL), in its
+  // record and beyond, and the NUL and stray control bytes among them.
   struct After {
     std::uint64_t bytes = 0;
     std::uint64_t nulBytes = 0;

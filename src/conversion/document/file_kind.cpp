@@ -128,10 +128,9 @@ KindJudgement judgeKind(std::uint64_t fileBytes, HeaderShape header, const ByteC
   if (header != HeaderShape::None) {
     return {FileKind::WordStar5, header == HeaderShape::Damaged};
   }
-  if (binaryAfterEnd(fileBytes, counts) && !binaryBytes(counts)) return {FileKind::NotText, false};
   if (const std::optional<KindJudgement> wordStar = wordStarOrPrint(counts)) return *wordStar;
   if (const std::optional<KindJudgement> other = otherProgram(counts)) return *other;
-  if (binaryBytes(counts)) return {FileKind::NotText, false};
+  if (binaryBytes(counts) || binaryAfterEnd(fileBytes, counts)) return {FileKind::NotText, false};
   const bool lineEnds = counts.crLineFeeds + counts.bareLineFeeds > 0;
   if (counts.crLineFeeds > 0 || counts.endMark) {
     return {FileKind::DosText, counts.crLineFeeds == 0 && counts.bareLineFeeds == 0};
