@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include "conversion/document_format.h"
 #include "services/files/channel_io.h"
+#include "services/text/byte_values.h"
 
 namespace swapdoc {
 
@@ -90,9 +92,103 @@ SequenceFrame judgeSequence(const SequenceLook& look) {
   return {SequenceFrame::Kind::Stray, 0};
 }
 
+SequenceFrame judgeBrokenOpening(std::uint8_t byte, const SequenceLook& look) {
+  if (byte == SEQUENCE_MARK || byte == EOF_MARK) return {};
+  const Frame frame = frameAt(look, 0);
+  if (!frame.whole() || frameAt(look, *frame.length + 2).whole()) return {};
+  return {SequenceFrame::Kind::Damaged, *frame.length + 2};
+}
+
+namespace {
+
+// How far after a damaged opening its closing 1Dh may lie, and how far
+// after a 1Dh the bytes lie that tell whether it opens a whole sequence.
+constexpr std::uint64_t CLOSE_REACH = LONGEST + 2;
+constexpr std::uint64_t WHOLE_REACH = LONGEST + 2;
+// How far the search goes on past what it must have seen.
+constexpr std::uint64_t SCAN_STEP = 1 << 14;
+static_assert(BrokenOpenings::LOOK_AHEAD == CLOSE_REACH + SCAN_STEP + WHOLE_REACH);
+
+}  // namespace
+
+BrokenOpenings::Ahead BrokenOpenings::ahead(std::uint64_t from, const DocumentLook& look) {
+  while (!found_.empty() && found_.front().at < from) {
+    std::pop_heap(found_.begin(), found_.end(), std::greater<>{});
+    found_.pop_back();
+  }
+  if (scanned_ < from) {
+    // What lies before the reading can show no opening from it on.
+    scanned_ = from;
+    before_[0] = before_[1] = 0;
+  }
+  if (!sawEnd_ && scanned_ <= from + CLOSE_REACH) scanFrom(from, look);
+  // A 1Dh not yet tried closes nothing that opens before clearUntil.
+  Ahead ahead;
+  ahead.clearUntil = sawEnd_ ? UINT64_MAX : scanned_ - CLOSE_REACH;
+  if (!found_.empty() && found_.front().at <= ahead.clearUntil) {
+    ahead.clearUntil = found_.front().at;
+    ahead.there = {SequenceFrame::Kind::Damaged, found_.front().bytes};
+  }
+  return ahead;
+}
+
+void BrokenOpenings::scanFrom(std::uint64_t from, const DocumentLook& look) {
+  std::array<std::uint8_t, 2 + 4096> chunk{};
+  const std::uint64_t until = from + CLOSE_REACH + SCAN_STEP;
+  while (scanned_ < until) {
+    chunk[0] = before_[0];
+    chunk[1] = before_[1];
+    const std::size_t wanted = std::min<std::uint64_t>(chunk.size() - 2, until - scanned_);
+    const std::size_t got = look(scanned_, std::span(chunk).subspan(2, wanted));
+    const std::uint8_t* const bytes = chunk.data();
+    for (std::size_t at = 2; at < 2 + got; ++at) {
+      const void* mark = std::memchr(bytes + at, SEQUENCE_MARK, 2 + got - at);
+      if (mark == nullptr) break;
+      at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - bytes);
+      tryClose(scanned_ + at - 2, lengthOf(bytes[at - 2], bytes[at - 1]), from, look);
+    }
+    before_[0] = chunk[got];
+    before_[1] = chunk[got + 1];
+    scanned_ += got;
+    if (got < wanted) {
+      sawEnd_ = true;
+      return;
+    }
+  }
+}
+
+// The 1Dh at `close`, after the length `length`, closes a sequence whose
+// opening lies before it by that length, where that byte is a damaged one.
+void BrokenOpenings::tryClose(std::uint64_t close, std::uint32_t length, std::uint64_t from,
+                              const DocumentLook& look) {
+  if (length < SHORTEST || close < from + length + 2) return;
+  const std::uint64_t opening = close - length - 2;
+  std::array<std::uint8_t, 1> byte{};
+  if (look(opening, byte) < 1) return;
+  const SequenceFrame frame =
+      judgeBrokenOpening(byte[0], [&](std::size_t offset, std::span<std::uint8_t> into) {
+        return look(opening + 1 + offset, into);
+      });
+  if (frame.kind != SequenceFrame::Kind::Damaged) return;
+  found_.push_back({opening, frame.bytes});
+  std::push_heap(found_.begin(), found_.end(), std::greater<>{});
+}
+
 SequenceFrame examineSequence(ChannelTable& channels, int number) {
   return judgeSequence([&](std::size_t offset, std::span<std::uint8_t> into) {
     return peekData(channels, number, offset, into);
+  });
+}
+
+}  // namespace swapdoc
+
+namespace swapdoc {
+
+BrokenOpenings::Ahead lookForBrokenOpenings(BrokenOpenings& openings, ChannelTable& channels,
+                                            int number) {
+  const std::uint64_t from = dataTaken(channels, number);
+  return openings.ahead(from, [&](std::uint64_t at, std::span<std::uint8_t> into) {
+    return peekData(channels, number, static_cast<std::size_t>(at - from), into);
   });
 }
 

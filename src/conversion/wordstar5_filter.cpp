@@ -62,12 +62,16 @@ WordStarToDos::Step WordStarToDos::filterWordStar5Step() {
       readDamagedBytes();
       return Step::Going;
     case Within::LeadIn:
+      // A damaged opening is no code: the lead-in frames nothing.
+      reading.within = Within::Text;
+      if (brokenOpeningNext()) return Step::Going;
       reading.code = takeStructureByte();
       reading.within = Within::Code;
       return Step::Going;
     case Within::Code: {
       static constexpr StopBytes ALL_BUT_TRAILER = StopBytes::allBut({EXTENDED_TRAILER});
       reading.within = Within::Text;
+      if (brokenOpeningNext()) return takeUnframedCode(reading.code).value_or(Step::Going);
       const Scanned trailer = atLine(
           2125, [&] { return scanData(context_.channels, INPUT_CHANNEL, ALL_BUT_TRAILER, 1); });
       if (!trailer.bytes.empty()) {
@@ -80,7 +84,41 @@ WordStarToDos::Step WordStarToDos::filterWordStar5Step() {
     case Within::Text:
       break;
   }
-  return filterWordStar5Text();
+  const std::uint64_t clear = clearAhead();
+  return clear > 0 ? filterWordStar5Text(clear) : Step::Going;
+}
+
+// How many bytes of the text lie before the next damaged opening; 0 when
+// the next byte is one, which has then been taken.
+std::uint64_t WordStarToDos::clearAhead() {
+  ChannelTable& channels = context_.channels;
+  const BrokenOpenings::Ahead ahead =
+      atLine(2125, [&] { return lookForBrokenOpenings(openings_, channels, INPUT_CHANNEL); });
+  const std::uint64_t at = atLine(2125, [&] { return dataTaken(channels, INPUT_CHANNEL); });
+  if (ahead.clearUntil > at) return ahead.clearUntil - at;
+  takeBrokenOpening(ahead.there.bytes);
+  return 0;
+}
+
+// Whether the next byte of a WordStar 5 to 7 document is a damaged opening.
+bool WordStarToDos::brokenOpeningNext() {
+  if (format_ != DocumentFormat::WordStar5) return false;
+  ChannelTable& channels = context_.channels;
+  const BrokenOpenings::Ahead ahead =
+      atLine(2125, [&] { return lookForBrokenOpenings(openings_, channels, INPUT_CHANNEL); });
+  return ahead.clearUntil == atLine(2125, [&] { return dataTaken(channels, INPUT_CHANNEL); }) &&
+         ahead.there.kind == SequenceFrame::Kind::Damaged;
+}
+
+// The damaged byte goes as a 1Dh would, and the `rest` of the sequence it
+// opens is read as what is left of a damaged one.
+void WordStarToDos::takeBrokenOpening(std::uint32_t rest) {
+  const std::uint64_t at =
+      atLine(2125, [&] { return dataTaken(context_.channels, INPUT_CHANNEL); });
+  takeStructureByte();
+  noteDamage(at);
+  reading_.within = Within::Damaged;
+  reading_.until = at + 1 + rest;
 }
 
 // A byte of a structure, which may be an end mark.
@@ -93,12 +131,13 @@ std::uint8_t WordStarToDos::takeStructureByte() {
   return byte;
 }
 
-// Kept bytes at once where they provably fit; any other byte, and a kept
-// one the store may refuse, read and taken one at a time, so that a refusal
-// names the statement it comes from. No high bit is removed.
-WordStarToDos::Step WordStarToDos::filterWordStar5Text() {
+// Kept bytes at once where they provably fit, up to the next damaged
+// opening (`clear` bytes on); any other byte, and a kept one the store may
+// refuse, read and taken one at a time, so that a refusal names the
+// statement it comes from. No high bit is removed.
+WordStarToDos::Step WordStarToDos::filterWordStar5Text(std::uint64_t clear) {
   TextValue& currentLine = state_.variables.currentLine();
-  const std::size_t room = currentLine.growthRoom();
+  const std::size_t room = std::min<std::uint64_t>(currentLine.growthRoom(), clear);
   if (room > 0) {
     const Scanned run = atLine(2125, [&] {
       return scanText(context_.channels, INPUT_CHANNEL, UNKEPT_WORDSTAR5_BYTES, room);

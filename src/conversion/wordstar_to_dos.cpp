@@ -89,6 +89,7 @@ void WordStarToDos::filter() {
   format_ = beginning.format;
   finisher_.readLinesOf(format_);
   reading_ = {};
+  openings_ = {};
   damaged_ = {};
   if (beginning.damagedHeader) noteDamage(0);
   for (;;) {
@@ -238,7 +239,7 @@ void WordStarToDos::endLine() {
   TextValue& currentLine = state_.variables.currentLine();
   atLine(2140, [&] {
     finisher_.finishLine(currentLine);
-    scanText(context_.channels, INPUT_CHANNEL, ALL_BUT_LINE_FEEDS, 1);
+    if (!brokenOpeningNext()) scanText(context_.channels, INPUT_CHANNEL, ALL_BUT_LINE_FEEDS, 1);
   });
   atLine(2120, [&] { currentLine.clear(); });
 }

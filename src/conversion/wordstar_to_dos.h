@@ -8,6 +8,7 @@
 #include "conversion/conversion_context.h"
 #include "conversion/document_format.h"
 #include "conversion/line_finisher.h"
+#include "conversion/sequence_frame.h"
 
 namespace swapdoc {
 
@@ -71,9 +72,12 @@ class WordStarToDos {
 
   // The same for a WordStar 5 to 7 document (wordstar5_filter.cpp).
   Step filterWordStar5Step();
-  Step filterWordStar5Text();
+  Step filterWordStar5Text(std::uint64_t clear);
+  std::uint64_t clearAhead();
+  bool brokenOpeningNext();
   std::uint8_t takeStructureByte();
   void takeSequence();
+  void takeBrokenOpening(std::uint32_t rest);
   void noteDamage(std::uint64_t at);
   void readDamagedBytes();
   bool lineFeedNext();
@@ -87,6 +91,7 @@ class WordStarToDos {
   LineFinisher finisher_;
   DocumentFormat format_ = DocumentFormat::WordStar4;
   WordStar5Reading reading_;
+  BrokenOpenings openings_;
   DamagedSequences damaged_;
 };
 

@@ -77,6 +77,20 @@ TEST_F(DamageWarnings, OncePerFileWithTheOffsetOfTheFirst) {
             "read on as text\n");
 }
 
+// A damaged opening 1Dh is named where it stands, and the end mark and print
+// codes among the bytes after it do not end or mark the text.
+TEST_F(DamageWarnings, ADamagedOpeningIsNamedWhereItStands) {
+  std::string note = sequence(3, "\x01\x00Note\x1a\x02"s);
+  note[0] = ']';
+  drive.write("opening.ws", HEADER + "Text" + note + " and more\r\n");
+  ASSERT_EQ(drive.read("opening.ws")[132], ']');
+  const CommandLineRun converted = run({"to-dos", "-q", "opening.ws"});
+  EXPECT_EQ(converted.status, 0);
+  EXPECT_EQ(converted.errors,
+            "swapdoc: opening.ws: damaged WordStar sequence at byte 132, read on as text\n");
+  EXPECT_EQ(drive.read("opening.txt").substr(0, 20), "TextNote and more\r\n\x1a");
+}
+
 // The same document through the dialogue: the screen is what a sound one
 // of as many lines gives.
 TEST_F(DamageWarnings, TheDialogueShowsNothingOfThem) {

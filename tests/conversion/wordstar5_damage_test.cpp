@@ -1,18 +1,23 @@
 // One damaged byte in the framing of a sequence of a WordStar 5 to 7
 // document costs at most the bytes of that sequence: documents built as
-// those releases write them, and every bit of every length, trailer and
-// closing byte of every sequence flipped in turn. The output differs from
-// that of the sound document only by bytes, line ends among them, inserted
-// in one place into the line that held the sequence; the conversion finds
-// the one damaged sequence, where it begins.
+// those releases write them, and every bit of every opening, length,
+// trailer and closing byte of every sequence flipped in turn. The output
+// differs from that of the sound document only by bytes, line ends among
+// them, inserted in one place into the line that held the sequence; the
+// conversion finds the one damaged sequence, where it begins; and the
+// to-md reader reads the same text and the same damage from it, with no
+// print code of a sequence's contents taken for one of the text.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "conversion/document/wordstar_reader.h"
 #include "flow/command_line/conversion_run.h"
+#include "support/markdown_conversion.h"
 #include "support/memory_file.h"
 #include "support/wordstar5_bytes.h"
 
@@ -64,11 +69,11 @@ BuiltDocument buildDocument(std::mt19937& random) {
           built.lines.push_back(line);
           switch (random() % 8) {
             case 0:
-              built.bytes +=
-                  sequence(3, "\x01\x00" + word(random) + "\r\n" + word(random) + "\x8d\n\x1a");
+              built.bytes += sequence(3, "\x01\x00" + word(random) + "\r\n" + word(random) +
+                                             "\x8d\n\x1a\x02" + word(random) + "\x1b");
               break;
             case 1:
-              built.bytes += sequence(5, word(random) + " " + word(random));
+              built.bytes += sequence(5, word(random) + "\x13 \x18" + word(random));
               break;
             case 2:
               built.bytes += sequence(7, std::string(1000 + random() % 3000, 'n') + "\x1a\r\n");
@@ -89,6 +94,53 @@ struct Converted {
   std::vector<std::string> lines;
   DamagedSequences damaged;
 };
+
+// What the to-md reader finds in a document outside its notes: the text,
+// a line end as CR LF, the offset of each damaged sequence, and how many
+// print codes.
+class ReadText : public DocumentEvents {
+ public:
+  void characters(std::span<const std::uint8_t> codes) override {
+    if (inNote_) return;
+    for (const std::uint8_t code : codes) text.push_back(static_cast<char>(code));
+  }
+  void enhancement(Enhancement /*which*/) override { enhancements += inNote_ ? 0 : 1; }
+  void softHyphen() override {}
+  void lineEnd(LineEnd /*kind*/) override {
+    if (!inNote_) text += "\r\n";
+  }
+  void noteStart(NoteKind /*kind*/) override { inNote_ = true; }
+  void noteEnd() override { inNote_ = false; }
+  void damagedSequence(std::uint64_t offset) override { damaged.push_back(offset); }
+  void textEnd() override {}
+
+  std::string text;
+  std::vector<std::uint64_t> damaged;
+  int enhancements = 0;
+
+ private:
+  bool inNote_ = false;
+};
+
+ReadText readForMarkdown(const std::string& document, std::size_t block) {
+  ReadText read;
+  WordStarReader reader(read);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(document.data());
+  for (std::size_t at = 0; at < document.size(); at += block) {
+    reader.feed(std::span(bytes + at, std::min(block, document.size() - at)));
+  }
+  reader.finish();
+  return read;
+}
+
+// The lines of to-dos as the reader gives them: to-md leaves out DEL,
+// which DOS text keeps.
+std::string joinedLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  std::erase(text, '\x7f');
+  return text;
+}
 
 // The records written go to a text that outlives the file.
 class RecordedFile : public MemoryFile {
@@ -144,9 +196,10 @@ TEST(WordStar5Damage, OneDamagedFramingByteCostsAtMostItsSequence) {
       const std::size_t at = built.sequences[s];
       const std::size_t length = static_cast<std::uint8_t>(built.bytes[at + 1]) |
                                  static_cast<std::uint8_t>(built.bytes[at + 2]) << 8;
-      // The two length bytes, the two of the trailer and the closing 1Dh.
+      // The opening 1Dh, the two length bytes, the two of the trailer and
+      // the closing 1Dh.
       for (const std::size_t framing :
-           {at + 1, at + 2, at + length, at + length + 1, at + length + 2}) {
+           {at, at + 1, at + 2, at + length, at + length + 1, at + length + 2}) {
         for (int bit = 0; bit < 8; ++bit) {
           std::string damaged = built.bytes;
           damaged[framing] = static_cast<char>(damaged[framing] ^ (1 << bit));
@@ -172,11 +225,29 @@ TEST(WordStar5Damage, OneDamagedFramingByteCostsAtMostItsSequence) {
           }
           EXPECT_TRUE(isInsertion(sound.lines[held], joined))
               << where << ": " << sound.lines[held] << " / " << joined;
+          const ReadText read = readForMarkdown(damaged, 700 + 300 * bit);
+          EXPECT_EQ(read.damaged, std::vector<std::uint64_t>{at}) << where;
+          EXPECT_EQ(read.enhancements, 0) << where;
+          EXPECT_EQ(read.text, joinedLines(result.lines)) << where;
         }
       }
     }
   }
   EXPECT_GT(flips, 1000);
+}
+
+// In Markdown, what is left of a sequence whose 1Dh was damaged is text:
+// its print codes switch no emphasis, its end mark ends nothing, whatever
+// the blocks the document comes in.
+TEST(WordStar5Damage, ADamagedOpeningGivesItsTextAndNoMarkupInMarkdown) {
+  std::string note = sequence(3, std::string("\x01\x00\x02\x18Written\x1a", 12));
+  note[0] = '\x1c';
+  const std::string document =
+      testing::wordStar5Document("a" + note + " b\r\n\r\nNext paragraph.\r\n");
+  for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+    EXPECT_EQ(testing::markdownOf(document, {}, block), "aWritten b\n\nNext paragraph.\n")
+        << "in blocks of " << block;
+  }
 }
 
 }  // namespace

@@ -35,10 +35,16 @@ WordStarReader::WordStarReader(DocumentEvents& events, bool inNote)
 
 void WordStarReader::feed(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
+    if (windowed()) {
+      held_.insert(held_.end(), bytes.begin(), bytes.end());
+      scanWindow(false);
+      return;
+    }
     if (held_.empty()) {
       const std::size_t taken = scan(bytes, offset_, false);
       offset_ += taken;
       bytes = bytes.subspan(taken);
+      if (windowed()) continue;
       // What is left starts a structure that runs past these bytes.
       held_.assign(bytes.begin(), bytes.end());
       return;
@@ -56,13 +62,29 @@ void WordStarReader::feed(std::span<const std::uint8_t> bytes) {
   }
 }
 
+// The bytes held from the first not taken, as far as what follows them
+// lets them be read; all of them `atEnd`. The window moves down once half
+// of it is taken, so each byte is moved about once.
+void WordStarReader::scanWindow(bool atEnd) {
+  const std::size_t taken =
+      scan(std::span<const std::uint8_t>(held_).subspan(heldStart_), offset_, atEnd);
+  offset_ += taken;
+  heldStart_ += taken;
+  if (heldStart_ >= held_.size() / 2) {
+    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(heldStart_));
+    heldStart_ = 0;
+  }
+}
+
 void WordStarReader::finish() {
+  while (windowed() && heldStart_ < held_.size()) scanWindow(true);
   while (!held_.empty() && !ended_) {
     const std::size_t taken = scan(held_, offset_, true);
     offset_ += taken;
     held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(taken));
   }
   held_.clear();
+  heldStart_ = 0;
   endText();
 }
 
@@ -139,9 +161,23 @@ std::size_t WordStarReader::scanWordStar4(std::span<const std::uint8_t> bytes) {
 // text.
 std::size_t WordStarReader::scanWordStar5(std::span<const std::uint8_t> bytes, std::uint64_t offset,
                                           bool atEnd) {
+  // What a byte begins may rest on bytes that far on.
+  const std::size_t last = atEnd ? bytes.size()
+                           : bytes.size() > BrokenOpenings::LOOK_AHEAD
+                               ? bytes.size() - BrokenOpenings::LOOK_AHEAD
+                               : 0;
   std::size_t at = 0;
-  while (at < bytes.size()) {
+  while (at < last) {
     const std::uint8_t byte = bytes[at];
+    if (const std::optional<std::uint32_t> rest = brokenOpeningAt(bytes, offset, at)) {
+      // Its damaged byte goes as its 1Dh would.
+      flushRun();
+      afterCr_ = false;
+      events_.damagedSequence(offset + at);
+      readDamaged(bytes.subspan(at + 1), *rest);
+      at += 1 + *rest;
+      continue;
+    }
     if (afterCr_ && takeLineFeed(byte)) {
       ++at;
       continue;
@@ -161,8 +197,9 @@ std::size_t WordStarReader::scanWordStar5(std::span<const std::uint8_t> bytes, s
           return at;
         }
         // Without its trailer the lead-in frames nothing: its code is the
-        // next byte of the text.
-        if (bytes.size() - at >= 3 && bytes[at + 2] == EXTENDED_TRAILER) {
+        // next byte of the text. Nor does it frame a damaged opening.
+        if (bytes.size() - at >= 3 && bytes[at + 2] == EXTENDED_TRAILER &&
+            !brokenOpeningAt(bytes, offset, at + 1) && !brokenOpeningAt(bytes, offset, at + 2)) {
           const std::uint8_t code = bytes[at + 1];
           if (code >= BLANK && code != DELETE) put(code);
           at += 3;
@@ -183,6 +220,25 @@ std::size_t WordStarReader::scanWordStar5(std::span<const std::uint8_t> bytes, s
     }
   }
   return at;
+}
+
+std::optional<std::uint32_t> WordStarReader::brokenOpeningAt(std::span<const std::uint8_t> bytes,
+                                                             std::uint64_t offset, std::size_t at) {
+  if (offset + at < clearUntil_) return std::nullopt;
+  const BrokenOpenings::Ahead ahead =
+      openings_.ahead(offset + at, [&](std::uint64_t from, std::span<std::uint8_t> into) {
+        if (from < offset || from - offset >= bytes.size()) return std::size_t{0};
+        const std::size_t count =
+            std::min<std::size_t>(into.size(), bytes.size() - (from - offset));
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from - offset), count,
+                    into.begin());
+        return count;
+      });
+  clearUntil_ = ahead.clearUntil;
+  if (ahead.clearUntil != offset + at || ahead.there.kind != SequenceFrame::Kind::Damaged) {
+    return std::nullopt;
+  }
+  return ahead.there.bytes;
 }
 
 namespace {

@@ -3,12 +3,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "conversion/document/document_events.h"
 #include "conversion/document_format.h"
+#include "conversion/sequence_frame.h"
 
 namespace swapdoc {
 
@@ -18,8 +20,10 @@ namespace swapdoc {
 // `events` what it finds. A sequence counts only when it is whole: its
 // length, the same length again before its closing 1Dh and that 1Dh, all
 // inside the file; otherwise what one damaged byte leaves of it is read as
-// plain text, or its 1Dh alone goes, as for to-dos. It holds at most the
-// bytes that judge one 1Dh (two sequences' worth, 128 KiB) between blocks,
+// plain text, or its 1Dh alone goes, as for to-dos; a sequence whose 1Dh
+// was damaged is found from its trailer as to-dos finds it. For a document
+// of WordStar 5 to 7 it holds the bytes that judge what a byte begins
+// (BrokenOpenings::LOOK_AHEAD, 144 KiB) and one block between blocks,
 // whatever the size of the document.
 class WordStarReader {
  public:
@@ -46,6 +50,16 @@ class WordStarReader {
   std::size_t scanHeader(std::span<const std::uint8_t> bytes, bool atEnd);
   std::size_t scanWordStar4(std::span<const std::uint8_t> bytes);
   std::size_t scanWordStar5(std::span<const std::uint8_t> bytes, std::uint64_t offset, bool atEnd);
+  // Whether the byte `at` of `bytes` (`offset` in the file) opens a
+  // sequence whose 1Dh was damaged; how many bytes after it are its rest.
+  std::optional<std::uint32_t> brokenOpeningAt(std::span<const std::uint8_t> bytes,
+                                               std::uint64_t offset, std::size_t at);
+  // A document of WordStar 5 to 7 is read from a window of bytes that
+  // reaches that far past the byte read.
+  bool windowed() const {
+    return headerRead_ && format_ == DocumentFormat::WordStar5 && !inNote_ && !ended_;
+  }
+  void scanWindow(bool atEnd);
   // A 1Dh and what follows it: the bytes it takes, 1 for a damaged one, or
   // 0 when more are needed.
   std::size_t takeSequence(std::span<const std::uint8_t> bytes, std::uint64_t offset, bool atEnd);
@@ -72,8 +86,11 @@ class WordStarReader {
   // Bytes of a structure that runs past the block fed, and how many it
   // needs in all before it can be read.
   std::vector<std::uint8_t> held_;
+  std::size_t heldStart_ = 0;  // what is taken of a window held
   std::size_t need_ = 0;
-  std::uint64_t offset_ = 0;  // of the first byte not yet taken
+  BrokenOpenings openings_;
+  std::uint64_t clearUntil_ = 0;  // no damaged opening before it
+  std::uint64_t offset_ = 0;      // of the first byte not yet taken
   std::array<std::uint8_t, 1024> run_{};
   std::size_t runLength_ = 0;
 };
