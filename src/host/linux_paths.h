@@ -33,6 +33,8 @@ class LinuxPaths : public HostPaths {
   std::unique_ptr<PendingOutput> createOutput(const std::string& path, FileForm form,
                                               std::optional<unsigned> permissions) override;
   std::unique_ptr<ScratchFile> openScratch() override;
+  std::vector<DirectoryEntry> listDirectory(const std::string& path) override;
+  void makeDirectories(const std::string& path) override;
 
  private:
   unsigned newFileMode_;

@@ -35,6 +35,10 @@ enum class Option {
   MarkEnhancements,
   Underline,
   Json,
+  Recursive,
+  All,
+  Verbose,
+  FilesFrom,
   Help,
   Version
 };
@@ -57,7 +61,7 @@ struct KnownOption {
   Option option;
 };
 
-constexpr std::array<KnownOption, 14> OPTIONS{{
+constexpr std::array<KnownOption, 18> OPTIONS{{
     {'o', "output", true, CONVERSIONS, Option::Output},
     {'d', "output-dir", true, CONVERSIONS, Option::OutputDirectory},
     {'f', "force", false, CONVERSIONS, Option::Force},
@@ -71,6 +75,10 @@ constexpr std::array<KnownOption, 14> OPTIONS{{
     {0, "mark-enhancements", false, only(Direction::ToDos), Option::MarkEnhancements},
     {0, "underline", true, only(Direction::ToMarkdown), Option::Underline},
     {0, "json", false, only(Direction::Info), Option::Json},
+    {'r', "recursive", false, EVERY, Option::Recursive},
+    {0, "all", false, CONVERSIONS, Option::All},
+    {'v', "verbose", false, CONVERSIONS, Option::Verbose},
+    {0, "files0-from", true, EVERY, Option::FilesFrom},
     {'h', "help", false, EVERY, Option::Help},
     {'V', "version", false, EVERY, Option::Version},
 }};
@@ -256,6 +264,18 @@ class Parser {
       case Option::Json:
         invocation_.choice.json = true;
         break;
+      case Option::Recursive:
+        invocation_.recursive = true;
+        break;
+      case Option::All:
+        invocation_.all = true;
+        break;
+      case Option::Verbose:
+        invocation_.verbose = true;
+        break;
+      case Option::FilesFrom:
+        invocation_.filesFrom = std::string(value);
+        break;
       case Option::Help:
         invocation_.request = Invocation::Request::Help;
         break;
@@ -304,12 +324,17 @@ void checkTogether(const Invocation& invocation) {
   if (invocation.force && invocation.noClobber) {
     throw UsageError("options '--force' and '--no-clobber' exclude each other");
   }
-  if (invocation.output && invocation.files.size() > 1) {
+  if (invocation.output &&
+      (invocation.files.size() > 1 || invocation.recursive || invocation.filesFrom)) {
     throw UsageError("option '--output' takes one FILE only");
+  }
+  if (invocation.filesFrom && !invocation.files.empty()) {
+    throw UsageError("option '--files0-from' takes no FILE besides its list");
   }
   const auto standardInputs = std::count(invocation.files.begin(), invocation.files.end(), "-");
   if (standardInputs > 1) throw UsageError("standard input '-' is named more than once");
-  if (invocation.outputDirectory && (invocation.files.empty() || standardInputs > 0)) {
+  if (invocation.outputDirectory &&
+      ((invocation.files.empty() && !invocation.filesFrom) || standardInputs > 0)) {
     throw UsageError(
         "option '--output-dir' is not for standard input, whose output is "
         "standard output");

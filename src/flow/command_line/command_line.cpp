@@ -1,12 +1,10 @@
 #include "flow/command_line/command_line.h"
 
-#include <map>
-#include <set>
+#include <algorithm>
 #include <string_view>
 
 #include "flow/command_line/arguments.h"
 #include "flow/command_line/batch.h"
-#include "flow/command_line/output_names.h"
 #include "flow/command_line/shown_names.h"
 #include "services/errors/error_messages.h"
 #include "services/errors/run_error.h"
@@ -94,62 +92,15 @@ int writeStandardOutput(std::string_view text, const CommandLineHost& host) {
   return 1;
 }
 
-std::string normal(const std::string& path) {
-  return lexicallyNormal(path);
-}
-
-std::vector<FileTask> planTasks(const Invocation& invocation) {
+// The regular files among the FILEs named: no output may replace one.
+std::vector<FileIdentity> regularInputs(const Invocation& invocation, HostPaths& paths) {
+  std::vector<FileIdentity> identities;
+  if (invocation.filesFrom) return identities;
   std::vector<std::string> files = invocation.files;
   if (files.empty()) files.emplace_back("-");
-  std::vector<FileTask> tasks;
   for (const std::string& file : files) {
-    FileTask task;
-    if (file == "-") {
-      task.inputName = "standard input";
-    } else {
-      task.input = file;
-      task.inputName = shownName(file);
-    }
-    if (invocation.choice.direction == Direction::Info) {
-      // Nothing is written but standard output.
-    } else if (invocation.output) {
-      if (*invocation.output != "-") task.output = *invocation.output;
-    } else if (task.input) {
-      task.output = outputPathFor(file, invocation.choice.direction, invocation.outputDirectory);
-    }
-    task.outputName = task.output ? "output " + shownName(*task.output) : "standard output";
-    tasks.push_back(std::move(task));
-  }
-  return tasks;
-}
-
-// Outputs that name one of the FILEs, or one output twice, are refused
-// before anything is written, so that no conversion depends on another's
-// having finished first.
-void refuseCrossedOutputs(std::vector<FileTask>& tasks) {
-  std::set<std::string> inputs;
-  for (const FileTask& task : tasks) {
-    if (task.input) inputs.insert(normal(*task.input));
-  }
-  std::map<std::string, std::string> owners;
-  for (FileTask& task : tasks) {
-    if (!task.output) continue;
-    const std::string output = normal(*task.output);
-    if (inputs.count(output) != 0 && (!task.input || normal(*task.input) != output)) {
-      task.outputRefusal = "is one of the files to convert";
-    } else if (const auto owner = owners.find(output); owner != owners.end()) {
-      task.outputRefusal = "is also the output of " + owner->second;
-    } else {
-      owners.emplace(output, task.inputName);
-    }
-  }
-}
-
-std::vector<FileIdentity> regularInputs(const std::vector<FileTask>& tasks, HostPaths& paths) {
-  std::vector<FileIdentity> identities;
-  for (const FileTask& task : tasks) {
     const std::optional<PathStatus> status =
-        task.input ? paths.statusOf(*task.input) : paths.statusOfStandardInput();
+        file != "-" ? paths.statusOf(file) : paths.statusOfStandardInput();
     if (status && status->kind == PathStatus::Kind::RegularFile) {
       identities.push_back(status->identity);
     }
@@ -167,15 +118,16 @@ int convert(const Invocation& invocation, const CommandLineHost& host) {
       return 1;
     }
   }
-  std::vector<FileTask> tasks = planTasks(invocation);
-  refuseCrossedOutputs(tasks);
   if (invocation.choice.direction == Direction::Info && host.paths.standardOutputClosed()) {
     return writeStandardOutput({}, host);
   }
-  TaskSettings settings{invocation.choice,   invocation.force,     invocation.noClobber,
-                        invocation.keepDate, invocation.linuxText, regularInputs(tasks, host.paths),
-                        host.digests};
-  Batch batch(std::move(tasks), std::move(settings), host.paths, host.streams);
+  TaskSettings settings{invocation.choice,    invocation.force,
+                        invocation.noClobber, invocation.keepDate,
+                        invocation.linuxText, regularInputs(invocation, host.paths),
+                        host.digests,         invocation.verbose};
+  TaskSource source(invocation, host.paths);
+  Batch batch(source, std::move(settings), host.paths, host.streams,
+              std::max<std::size_t>(1, invocation.files.size()));
   if (invocation.choice.direction == Direction::Info) batch.withoutSummary();
   return batch.run(invocation.jobs.value_or(static_cast<int>(std::max(1u, host.processors))),
                    invocation.quiet);

@@ -21,6 +21,12 @@ struct FileTask {
   // Why the output is refused whatever is on the disk: it names another
   // FILE, or the output of an earlier one.
   std::optional<std::string> outputRefusal;
+  // Found below a directory: converted only when it is of the command's
+  // kind (unless --all), its output's directory made first under -d.
+  bool chosenByKind = false;
+  std::optional<std::string> outputDirectory;
+  // Why it could not even be found: a directory that cannot be read.
+  std::optional<std::string> failure;
 };
 
 // What every task of one command line shares.
@@ -33,12 +39,14 @@ struct TaskSettings {
   // The regular files among the FILEs: no output may replace one of them.
   std::vector<FileIdentity> inputs;
   const DigestMaker* digests = nullptr;  // for info's SHA-256
+  bool verbose = false;                  // name each file passed over
 };
 
 struct TaskOutcome {
   enum class Result {
     Converted,
-    Skipped,  // --no-clobber, and the output was there
+    Skipped,     // --no-clobber, and the output was there
+    PassedOver,  // found below a directory, and not of the command's kind
     Failed,
     // No descriptor was left for it just then: worth another try once
     // another file has closed its own.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "services/files/disk.h"
 #include "services/files/scratch_file.h"
@@ -52,6 +53,13 @@ struct PathStatus {
   FileIdentity identity;
   unsigned permissions = 0;  // read, write and execute for user, group and other
   FileTimes times;
+};
+
+// One name in a directory and what stands there, a symbolic link as itself.
+struct DirectoryEntry {
+  std::string name;
+  PathStatus::Kind kind = PathStatus::Kind::Other;
+  FileIdentity identity;
 };
 
 // A file opened for reading, and what stood there when it was opened.
@@ -102,6 +110,19 @@ class HostPaths {
   // a new file's (0666 less the umask) when none are given.
   virtual std::unique_ptr<PendingOutput> createOutput(const std::string& path, FileForm form,
                                                       std::optional<unsigned> permissions) = 0;
+  // The entries of the directory at `path`, but "." and "..", in the
+  // order of their names' bytes; raises PathError.
+  virtual std::vector<DirectoryEntry> listDirectory(const std::string& path) {
+    static_cast<void>(path);
+    throw PathError(PathError::Kind::Other, "Operation not supported");
+  }
+  // The directory at `path` and those above it that are missing, made
+  // with a new directory's permissions (0777 less the umask); raises
+  // PathError.
+  virtual void makeDirectories(const std::string& path) {
+    static_cast<void>(path);
+    throw PathError(PathError::Kind::Other, "Operation not supported");
+  }
   // A file to put text aside in while a conversion runs; raises PathError.
   virtual std::unique_ptr<ScratchFile> openScratch() = 0;
 };

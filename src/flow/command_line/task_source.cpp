@@ -1,0 +1,268 @@
+#include "flow/command_line/task_source.h"
+
+#include <algorithm>
+
+#include "flow/command_line/output_names.h"
+#include "flow/command_line/shown_names.h"
+#include "services/errors/error_messages.h"
+#include "services/errors/run_error.h"
+
+namespace swapdoc {
+
+namespace {
+
+constexpr std::size_t LIST_BLOCK = 1 << 16;
+
+std::string joined(const std::string& directory, const std::string& name) {
+  return directory.empty() || directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+// The name a directory keeps below DIR: its last, as `cp -r` keeps it;
+// none for ".", ".." or the root, whose files go straight into DIR.
+std::string ownName(const std::string& directory) {
+  std::string normal = lexicallyNormal(directory);
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  const std::string name = normal.substr(normal.rfind('/') + 1);
+  return name == "." || name == ".." || name.empty() ? std::string() : name;
+}
+
+}  // namespace
+
+// A directory being walked: its entries, listed at once when it is
+// entered, and where the outputs of its files go under -d.
+struct TaskSource::Directory {
+  std::string path;
+  std::optional<std::string> output;
+  std::vector<DirectoryEntry> entries;
+  std::size_t next = 0;
+};
+
+// The names of a --files0-from list, NUL-separated, read a block at a
+// time as they are wanted.
+class TaskSource::NameList {
+ public:
+  NameList(const std::string& list, HostPaths& paths)
+      : shown_(list == "-" ? "standard input" : shownName(list)) {
+    try {
+      file_ = (list == "-" ? paths.openStandardInput(FileForm::Records)
+                           : paths.openForReading(list, FileForm::Records))
+                  .file;
+    } catch (const PathError& error) {
+      failure_ = error.what();
+    }
+  }
+
+  // The next name, or nothing at the list's end; raises PathError for a
+  // list that cannot be read.
+  std::optional<std::string> next() {
+    if (failure_) {
+      const std::string words = *failure_;
+      failure_.reset();
+      ended_ = true;
+      throw PathError(PathError::Kind::Other, words);
+    }
+    for (;;) {
+      const std::size_t nul =
+          std::find(held_.begin() + static_cast<std::ptrdiff_t>(at_), held_.end(), '\0') -
+          held_.begin();
+      if (nul < held_.size()) {
+        std::string name = held_.substr(at_, nul - at_);
+        at_ = nul + 1;
+        return name;
+      }
+      if (ended_) {
+        if (at_ >= held_.size()) return std::nullopt;
+        std::string name = held_.substr(at_);
+        at_ = held_.size();
+        return name;
+      }
+      read();
+    }
+  }
+  const std::string& shown() const { return shown_; }
+
+ private:
+  void read() {
+    held_.erase(0, at_);
+    at_ = 0;
+    std::vector<std::uint8_t> block(LIST_BLOCK);
+    std::size_t got = 0;
+    try {
+      got = file_->read(block);
+    } catch (const RunError& error) {
+      ended_ = true;
+      throw PathError(PathError::Kind::Other, std::string(errorMessage(error.number())));
+    }
+    if (got == 0) {
+      ended_ = true;
+      file_->close();
+      return;
+    }
+    held_.append(reinterpret_cast<const char*>(block.data()), got);
+  }
+
+  std::string shown_;
+  std::unique_ptr<HostFile> file_;
+  std::optional<std::string> failure_;
+  std::string held_;
+  std::size_t at_ = 0;
+  bool ended_ = false;
+};
+
+TaskSource::TaskSource(const Invocation& invocation, HostPaths& paths)
+    : invocation_(invocation), paths_(paths) {
+  if (invocation.filesFrom) {
+    list_ = std::make_unique<NameList>(*invocation.filesFrom, paths);
+  } else {
+    // The FILEs named are all known at once: none may be another's output.
+    for (const std::string& file : invocation.files) {
+      if (file != "-") inputs_.insert(lexicallyNormal(file));
+    }
+  }
+  if (invocation.outputDirectory) {
+    if (const std::optional<PathStatus> status = paths.statusOf(*invocation.outputDirectory)) {
+      outputDirectory_ = status->identity;
+    }
+  }
+}
+
+TaskSource::~TaskSource() = default;
+
+std::optional<FileTask> TaskSource::next() {
+  for (;;) {
+    if (std::optional<FileTask> task = fromTree()) return task;
+    if (!trees_.empty()) continue;
+    std::optional<std::string> file;
+    try {
+      file = nextNamed();
+    } catch (const PathError& error) {
+      return failed(list_->shown(), error.what());
+    }
+    if (!file) return std::nullopt;
+    if (list_ && file->empty()) return failed(list_->shown(), "invalid zero-length file name");
+    if (invocation_.recursive && *file != "-") {
+      const std::optional<PathStatus> status = paths_.statusOf(*file);
+      if (status && status->kind == PathStatus::Kind::Directory) {
+        walked_ = true;
+        std::optional<std::string> output;
+        if (invocation_.outputDirectory) {
+          output = joined(*invocation_.outputDirectory, ownName(*file));
+        }
+        if (std::optional<FileTask> failure = enter(*file, output)) return failure;
+        continue;
+      }
+    }
+    return named(*file);
+  }
+}
+
+std::optional<std::string> TaskSource::nextNamed() {
+  if (list_) return list_->next();
+  if (invocation_.files.empty() && nextFile_ == 0) {
+    ++nextFile_;
+    return std::string("-");
+  }
+  if (nextFile_ >= invocation_.files.size()) return std::nullopt;
+  return invocation_.files[nextFile_++];
+}
+
+// The next regular file of the tree being walked, entering the directories
+// on the way; nothing once the tree is done.
+std::optional<FileTask> TaskSource::fromTree() {
+  while (!trees_.empty()) {
+    Directory& top = trees_.back();
+    if (top.next == top.entries.size()) {
+      trees_.pop_back();
+      continue;
+    }
+    const DirectoryEntry entry = top.entries[top.next++];
+    const std::string path = joined(top.path, entry.name);
+    if (entry.kind == PathStatus::Kind::RegularFile) return found(path, entry.name, top.output);
+    // Symbolic links are not followed, and only files are converted.
+    if (entry.kind != PathStatus::Kind::Directory || entry.identity == outputDirectory_) continue;
+    std::optional<std::string> output;
+    if (top.output) output = joined(*top.output, entry.name);
+    if (std::optional<FileTask> failure = enter(path, output)) return failure;
+  }
+  return std::nullopt;
+}
+
+// Lists a directory to walk it; a directory that cannot be read is a task
+// that failed, and the walk goes on beside it.
+std::optional<FileTask> TaskSource::enter(const std::string& path,
+                                          const std::optional<std::string>& output) {
+  Directory directory{path, output, {}, 0};
+  try {
+    directory.entries = paths_.listDirectory(path);
+  } catch (const PathError& error) {
+    return failed(path, error.what());
+  }
+  trees_.push_back(std::move(directory));
+  return std::nullopt;
+}
+
+FileTask TaskSource::named(const std::string& file) {
+  FileTask task;
+  if (file == "-" && !list_) {
+    task.inputName = "standard input";
+  } else {
+    task.input = file;
+    task.inputName = shownName(file);
+  }
+  if (invocation_.choice.direction == Direction::Info) {
+    // Nothing is written but standard output.
+  } else if (invocation_.output) {
+    if (*invocation_.output != "-") task.output = *invocation_.output;
+  } else if (task.input) {
+    task.output = outputPathFor(file, invocation_.choice.direction, invocation_.outputDirectory);
+  }
+  refuseCrossed(task);
+  return task;
+}
+
+FileTask TaskSource::found(const std::string& path, const std::string& name,
+                           const std::optional<std::string>& outputDirectory) {
+  FileTask task;
+  task.input = path;
+  task.inputName = shownName(path);
+  task.chosenByKind = !invocation_.all;
+  if (invocation_.choice.direction != Direction::Info) {
+    if (outputDirectory) {
+      task.outputDirectory = outputDirectory;
+      task.output = joined(*outputDirectory, outputNameFor(name, invocation_.choice.direction));
+    } else {
+      task.output = outputPathFor(path, invocation_.choice.direction, std::nullopt);
+    }
+  }
+  refuseCrossed(task);
+  return task;
+}
+
+FileTask TaskSource::failed(const std::string& path, const std::string& words) {
+  FileTask task;
+  task.inputName = shownName(path);
+  task.failure = words;
+  task.outputName = "standard output";
+  return task;
+}
+
+// An output that names a FILE found so far, or one output twice, is
+// refused before anything is written, so that no conversion depends on
+// another's having finished first.
+void TaskSource::refuseCrossed(FileTask& task) {
+  task.outputName = task.output ? "output " + shownName(*task.output) : "standard output";
+  const std::optional<std::string> input =
+      task.input ? std::optional(lexicallyNormal(*task.input)) : std::nullopt;
+  if (input) inputs_.insert(*input);
+  if (!task.output) return;
+  const std::string output = lexicallyNormal(*task.output);
+  if (inputs_.count(output) != 0 && (!input || *input != output)) {
+    task.outputRefusal = "is one of the files to convert";
+  } else if (const auto owner = owners_.find(output); owner != owners_.end()) {
+    task.outputRefusal = "is also the output of " + owner->second;
+  } else {
+    owners_.emplace(output, task.inputName);
+  }
+}
+
+}  // namespace swapdoc
