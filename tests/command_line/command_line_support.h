@@ -131,6 +131,13 @@ class TestPaths : public host::LinuxPaths {
     return std::make_unique<FillingOutput>(std::move(made), room);
   }
 
+  // A directory named in `unreadable` cannot be listed, as one without
+  // read permission cannot be by anyone but root.
+  std::vector<DirectoryEntry> listDirectory(const std::string& path) override {
+    if (unreadable.count(path) != 0) throw PathError(PathError::Kind::Other, "Permission denied");
+    return LinuxPaths::listDirectory(path);
+  }
+
   void setStandardInput(std::string_view bytes) { streams_.write("stdin", bytes); }
   // What was written to standard output.
   std::string standardOutput() const {
@@ -146,6 +153,7 @@ class TestPaths : public host::LinuxPaths {
   std::size_t room = 0;
   std::optional<int> mostOpenInputs;
   std::set<std::thread::id> readers;
+  std::set<std::string> unreadable;
 
  private:
   class CountedFile : public HostFile {

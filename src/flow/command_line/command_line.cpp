@@ -125,7 +125,9 @@ int convert(const Invocation& invocation, const CommandLineHost& host) {
                         invocation.noClobber, invocation.keepDate,
                         invocation.linuxText, regularInputs(invocation, host.paths),
                         host.digests,         invocation.verbose};
-  TaskSource source(invocation, host.paths);
+  OutputClaims claims;
+  settings.claims = &claims;
+  TaskSource source(invocation, host.paths, claims);
   Batch batch(source, std::move(settings), host.paths, host.streams,
               std::max<std::size_t>(1, invocation.files.size()));
   if (invocation.choice.direction == Direction::Info) batch.withoutSummary();

@@ -170,6 +170,12 @@ class TaskRun {
       return true;
     }
     if (task_.outputRefusal) refuse(*task_.outputRefusal);
+    if (task_.claimWhenTaken && settings_.claims) {
+      if (const std::optional<std::string> refusal =
+              settings_.claims->claim(task_.input, task_.inputName, *task_.output)) {
+        refuse(*refusal);
+      }
+    }
     const std::optional<PathStatus> status = paths_.statusOfEntry(*task_.output);
     if (!status) return true;
     if (status->kind == PathStatus::Kind::RegularFile) {

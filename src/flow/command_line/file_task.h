@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "flow/command_line/conversion_run.h"
+#include "flow/command_line/output_claims.h"
 #include "services/files/content_digest.h"
 #include "services/files/host_paths.h"
 
@@ -24,6 +25,7 @@ struct FileTask {
   // Found below a directory: converted only when it is of the command's
   // kind (unless --all), its output's directory made first under -d.
   bool chosenByKind = false;
+  bool claimWhenTaken = false;  // its output is claimed once it is taken
   std::optional<std::string> outputDirectory;
   // Why it could not even be found: a directory that cannot be read.
   std::optional<std::string> failure;
@@ -40,6 +42,7 @@ struct TaskSettings {
   std::vector<FileIdentity> inputs;
   const DigestMaker* digests = nullptr;  // for info's SHA-256
   bool verbose = false;                  // name each file passed over
+  OutputClaims* claims = nullptr;        // for the files of a walk
 };
 
 struct TaskOutcome {

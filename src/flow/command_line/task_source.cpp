@@ -109,14 +109,14 @@ class TaskSource::NameList {
   bool ended_ = false;
 };
 
-TaskSource::TaskSource(const Invocation& invocation, HostPaths& paths)
-    : invocation_(invocation), paths_(paths) {
+TaskSource::TaskSource(const Invocation& invocation, HostPaths& paths, OutputClaims& claims)
+    : invocation_(invocation), paths_(paths), claims_(claims) {
   if (invocation.filesFrom) {
     list_ = std::make_unique<NameList>(*invocation.filesFrom, paths);
   } else {
     // The FILEs named are all known at once: none may be another's output.
     for (const std::string& file : invocation.files) {
-      if (file != "-") inputs_.insert(lexicallyNormal(file));
+      if (file != "-") claims_.addInput(file);
     }
   }
   if (invocation.outputDirectory) {
@@ -216,7 +216,7 @@ FileTask TaskSource::named(const std::string& file) {
   } else if (task.input) {
     task.output = outputPathFor(file, invocation_.choice.direction, invocation_.outputDirectory);
   }
-  refuseCrossed(task);
+  claim(task);
   return task;
 }
 
@@ -226,6 +226,7 @@ FileTask TaskSource::found(const std::string& path, const std::string& name,
   task.input = path;
   task.inputName = shownName(path);
   task.chosenByKind = !invocation_.all;
+  task.claimWhenTaken = true;
   if (invocation_.choice.direction != Direction::Info) {
     if (outputDirectory) {
       task.outputDirectory = outputDirectory;
@@ -234,7 +235,7 @@ FileTask TaskSource::found(const std::string& path, const std::string& name,
       task.output = outputPathFor(path, invocation_.choice.direction, std::nullopt);
     }
   }
-  refuseCrossed(task);
+  task.outputName = task.output ? "output " + shownName(*task.output) : "standard output";
   return task;
 }
 
@@ -246,23 +247,12 @@ FileTask TaskSource::failed(const std::string& path, const std::string& words) {
   return task;
 }
 
-// An output that names a FILE found so far, or one output twice, is
-// refused before anything is written, so that no conversion depends on
-// another's having finished first.
-void TaskSource::refuseCrossed(FileTask& task) {
+// An output that names a FILE, or one output twice, is refused before
+// anything is written, so that no conversion depends on another's having
+// finished first.
+void TaskSource::claim(FileTask& task) {
   task.outputName = task.output ? "output " + shownName(*task.output) : "standard output";
-  const std::optional<std::string> input =
-      task.input ? std::optional(lexicallyNormal(*task.input)) : std::nullopt;
-  if (input) inputs_.insert(*input);
-  if (!task.output) return;
-  const std::string output = lexicallyNormal(*task.output);
-  if (inputs_.count(output) != 0 && (!input || *input != output)) {
-    task.outputRefusal = "is one of the files to convert";
-  } else if (const auto owner = owners_.find(output); owner != owners_.end()) {
-    task.outputRefusal = "is also the output of " + owner->second;
-  } else {
-    owners_.emplace(output, task.inputName);
-  }
+  if (task.output) task.outputRefusal = claims_.claim(task.input, task.inputName, *task.output);
 }
 
 }  // namespace swapdoc

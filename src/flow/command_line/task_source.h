@@ -9,6 +9,7 @@
 
 #include "flow/command_line/arguments.h"
 #include "flow/command_line/file_task.h"
+#include "flow/command_line/output_claims.h"
 #include "services/files/host_paths.h"
 
 namespace swapdoc {
@@ -19,11 +20,13 @@ namespace swapdoc {
 // walked depth first in the order of their names' bytes, without following
 // a symbolic link below the FILE. Under -d a tree keeps its paths below
 // DIR, the directory's own name first, as `cp -r` keeps them; DIR itself
-// is never walked. Outputs that name a FILE found so far, or an output of
-// one, are refused in the task.
+// is never walked. A FILE named whose output names another FILE, or the
+// output of an earlier one, is refused in its task; a file of a walk
+// claims its output when it is taken.
 class TaskSource {
  public:
-  TaskSource(const Invocation& invocation, HostPaths& paths);
+  // The FILEs named claim their outputs in `claims` as they are given.
+  TaskSource(const Invocation& invocation, HostPaths& paths, OutputClaims& claims);
   ~TaskSource();
   TaskSource(const TaskSource&) = delete;
   TaskSource& operator=(const TaskSource&) = delete;
@@ -45,7 +48,7 @@ class TaskSource {
   FileTask found(const std::string& path, const std::string& name,
                  const std::optional<std::string>& outputDirectory);
   FileTask failed(const std::string& path, const std::string& words);
-  void refuseCrossed(FileTask& task);
+  void claim(FileTask& task);
 
   const Invocation& invocation_;
   HostPaths& paths_;
@@ -55,10 +58,7 @@ class TaskSource {
   std::optional<FileIdentity> outputDirectory_;
   bool walked_ = false;
   bool ended_ = false;
-  // Normal forms of the inputs found so far, and of the outputs with the
-  // FILE each is for.
-  std::set<std::string> inputs_;
-  std::map<std::string, std::string> owners_;
+  OutputClaims& claims_;
 };
 
 }  // namespace swapdoc
