@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "command_line_support.h"
@@ -197,6 +199,19 @@ TEST_F(ArchiveTree, TenThousandFiles) {
   EXPECT_EQ(result.errors, "converted 10000 files\n");
   EXPECT_TRUE(drive.exists("big/99/F99.TXT"));
   EXPECT_TRUE(drive.exists("big/0/F0.TXT"));
+  const std::regex shown(
+      "swapdoc: [0-9]+ of [0-9]+ files, [0-9.]+ [kMG]?B, big/[0-9]+/F[0-9]+\\.WS");
+  for (const std::string& line : result.statusLines) {
+    EXPECT_TRUE(line.empty() || std::regex_match(line, shown)) << line;
+  }
+  ASSERT_FALSE(result.statusLines.empty());
+  EXPECT_EQ(result.statusLines.back(), "") << "cleared at the end";
+  // The first files are read while most of the tree is still to be listed.
+  const auto& events = paths.events;
+  const auto firstOpen = std::find_if(events.begin(), events.end(),
+                                      [](const std::string& e) { return e.starts_with("open "); });
+  const auto lastList = std::find(events.begin(), events.end(), "list big/99");
+  EXPECT_LT(firstOpen, lastList);
 }
 
 }  // namespace

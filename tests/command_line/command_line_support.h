@@ -106,6 +106,7 @@ class TestPaths : public host::LinuxPaths {
     {
       const std::lock_guard lock(mutex_);
       readers.insert(std::this_thread::get_id());
+      events.push_back("open " + path);
       if (mostOpenInputs && openInputs_ >= *mostOpenInputs) {
         throw PathError(PathError::Kind::TooManyFiles, "Too many open files");
       }
@@ -134,6 +135,10 @@ class TestPaths : public host::LinuxPaths {
   // A directory named in `unreadable` cannot be listed, as one without
   // read permission cannot be by anyone but root.
   std::vector<DirectoryEntry> listDirectory(const std::string& path) override {
+    {
+      const std::lock_guard lock(mutex_);
+      events.push_back("list " + path);
+    }
     if (unreadable.count(path) != 0) throw PathError(PathError::Kind::Other, "Permission denied");
     return LinuxPaths::listDirectory(path);
   }
@@ -154,6 +159,7 @@ class TestPaths : public host::LinuxPaths {
   std::optional<int> mostOpenInputs;
   std::set<std::thread::id> readers;
   std::set<std::string> unreadable;
+  std::vector<std::string> events;  // "open PATH", "list PATH", in their order
 
  private:
   class CountedFile : public HostFile {
