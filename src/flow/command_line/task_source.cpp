@@ -1,7 +1,5 @@
 #include "flow/command_line/task_source.h"
 
-#include <algorithm>
-
 #include "flow/command_line/output_names.h"
 #include "flow/command_line/shown_names.h"
 #include "services/errors/error_messages.h"
@@ -62,10 +60,8 @@ class TaskSource::NameList {
       throw PathError(PathError::Kind::Other, words);
     }
     for (;;) {
-      const std::size_t nul =
-          std::find(held_.begin() + static_cast<std::ptrdiff_t>(at_), held_.end(), '\0') -
-          held_.begin();
-      if (nul < held_.size()) {
+      const std::size_t nul = held_.find('\0', at_);
+      if (nul != std::string::npos) {
         std::string name = held_.substr(at_, nul - at_);
         at_ = nul + 1;
         return name;

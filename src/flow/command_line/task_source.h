@@ -1,9 +1,7 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -57,7 +55,6 @@ class TaskSource {
   std::vector<Directory> trees_;
   std::optional<FileIdentity> outputDirectory_;
   bool walked_ = false;
-  bool ended_ = false;
   OutputClaims& claims_;
 };
 
