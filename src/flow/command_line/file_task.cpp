@@ -129,9 +129,12 @@ class TaskRun {
     OpenInput input = openInput();
     bool failed = false;
     WatchedFile watched(std::move(input.file), &bytesRead_, failed);
+    // The digest only where the JSON records it: it costs a third of the read.
     try {
-      output_ = describeFile(task_.input ? *task_.input : "-", task_.inputName,
-                             surveyFile(watched, settings_.digests), settings_.choice.json);
+      output_ =
+          describeFile(task_.input ? *task_.input : "-", task_.inputName,
+                       surveyFile(watched, settings_.choice.json ? settings_.digests : nullptr),
+                       settings_.choice.json);
     } catch (const RunError& error) {
       throw Failure{std::string(errorMessage(error.number()))};
     }
