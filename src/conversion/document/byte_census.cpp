@@ -117,6 +117,19 @@ const ByteCounts& ByteCensus::finish() {
 
 void ByteCensus::count(std::uint8_t byte) {
   ++counts_.textBytes;
+  // Most bytes print inside a line, after no high letter: a word's.
+  if (byte > BLANK && byte < DELETE && !lineStart_ && !highLetterBefore_ && utf8Pending_ == 0) {
+    if (!inWord_) {
+      inWord_ = true;
+      ++counts_.words;
+      if (!pageOpen_) ++counts_.pages;
+      pageOpen_ = true;
+    }
+    if (isLetter(static_cast<char>(byte))) ++counts_.letters;
+    if (!titleDone_) countTitle(byte);
+    previous_ = byte;
+    return;
+  }
   const auto low = static_cast<std::uint8_t>(byte & LOW_BITS);
   if (highLetterBefore_) {
     if (isLetterOrDigit(low)) {
@@ -185,8 +198,8 @@ void ByteCensus::count(std::uint8_t byte) {
     }
   }
   if (isLetter(static_cast<char>(low)) || low == BLANK) ++counts_.letters;
-  countUtf8(byte);
-  countTitle(byte);
+  if (byte >= HIGH_BIT || utf8Pending_ > 0) countUtf8(byte);
+  if (!titleDone_) countTitle(byte);
   previous_ = byte;
 }
 
