@@ -83,7 +83,9 @@ void ByteCensus::countAfter(std::uint8_t byte, std::uint64_t offset) {
   const bool inRecord = offset < (*counts_.endMark / RECORD + 1) * RECORD;
   // The rest of the mark's record is filled with 1Ah or NUL bytes.
   if (inRecord && byte == 0) return;
-  ByteCounts::After& after = inRecord ? counts_.afterInRecord : counts_.afterRecord;
+  ByteCounts::After& after = inRecord                             ? counts_.afterInRecord
+                             : library_ > 0 && offset >= library_ ? counts_.afterLibrary
+                                                                  : counts_.afterRecord;
   ++after.bytes;
   if (byte == 0) {
     ++after.nulBytes;

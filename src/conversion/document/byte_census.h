@@ -51,17 +51,20 @@ struct ByteCounts {
     std::uint64_t oddControls = 0;
   };
   After afterInRecord;
-  After afterRecord;
-  std::string title;  // the first line with more than blanks, as bytes
+  After afterRecord;   // beyond the record, before the style library
+  After afterLibrary;  // from where the header puts the style library on
+  std::string title;   // the first line with more than blanks, as bytes
 };
 
 class ByteCensus {
  public:
   // `sequences`: the file is a WordStar 5 to 7 document, whose text starts
-  // after its 128-byte header.
-  void start(bool sequences, std::uint64_t textFrom) {
+  // after its 128-byte header, and whose header puts its style library at
+  // `library` (0 for none).
+  void start(bool sequences, std::uint64_t textFrom, std::uint64_t library) {
     sequences_ = sequences;
     skip_ = textFrom;
+    library_ = library;
   }
   void feed(std::span<const std::uint8_t> bytes);
   const ByteCounts& finish();
@@ -81,6 +84,7 @@ class ByteCensus {
   bool sequences_ = false;
   std::uint64_t offset_ = 0;
   std::uint64_t skip_ = 0;  // bytes of a header or sequence still to pass over
+  std::uint64_t library_ = 0;
   // A sequence being gathered until its end shows whether it is whole.
   std::vector<std::uint8_t> held_;
   std::uint64_t heldAt_ = 0;

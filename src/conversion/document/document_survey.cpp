@@ -65,7 +65,7 @@ void DocumentSurveyor::feed(std::span<const std::uint8_t> bytes) {
   reader_.feed(bytes);
   if (headDecided_) {
     watchLibrary(bytes, offset);
-    census(bytes, offset);
+    census_.feed(bytes);
     return;
   }
   const std::size_t wanted = std::min(bytes.size(), RECORD - head_.size());
@@ -73,12 +73,7 @@ void DocumentSurveyor::feed(std::span<const std::uint8_t> bytes) {
   if (head_.size() < RECORD) return;
   decideHeader();
   watchLibrary(bytes.subspan(wanted), offset + wanted);
-  census(bytes.subspan(wanted), offset + wanted);
-}
-
-void DocumentSurveyor::census(std::span<const std::uint8_t> bytes, std::uint64_t offset) {
-  census_.feed(bytes);
-  countAfterEnd(bytes, offset);
+  census_.feed(bytes.subspan(wanted));
 }
 
 // The first record, or all there is of a shorter file, shows whether a
@@ -95,10 +90,11 @@ void DocumentSurveyor::decideHeader() {
     header_ = HeaderShape::CutShort;
   }
   if (header_ != HeaderShape::None) takeHeader();
-  census_.start(header_ != HeaderShape::None, header_ == HeaderShape::None ? 0 : RECORD);
+  census_.start(header_ != HeaderShape::None, header_ == HeaderShape::None ? 0 : RECORD,
+                libraryPointer_);
   std::vector<std::uint8_t> held;
   held.swap(head_);
-  census(held, 0);
+  census_.feed(held);
 }
 
 void DocumentSurveyor::takeHeader() {
@@ -127,20 +123,6 @@ void DocumentSurveyor::watchLibrary(std::span<const std::uint8_t> bytes, std::ui
     const std::uint64_t wanted = libraryPointer_ + at;
     if (wanted >= offset && wanted < offset + bytes.size()) {
       libraryBytes_[at] = bytes[wanted - offset];
-    }
-  }
-}
-
-void DocumentSurveyor::countAfterEnd(std::span<const std::uint8_t> bytes, std::uint64_t offset) {
-  const ByteCounts& counts = census_.counts();
-  if (!counts.endMark) return;
-  const std::uint64_t recordEnd = (*counts.endMark / RECORD + 1) * RECORD;
-  for (std::uint64_t at = std::max(offset, recordEnd); at < offset + bytes.size(); ++at) {
-    if (bytes[at - offset] == EOF_MARK) continue;
-    if (libraryPointer_ > 0 && at >= libraryPointer_) {
-      ++afterEndInLibrary_;
-    } else {
-      ++afterEnd_;
     }
   }
 }
@@ -174,7 +156,7 @@ void DocumentSurveyor::judge() {
   if (survey_.kind == FileKind::WordStar5 && libraryPointer_ > 0 && !library) {
     whole.libraryMisses = true;
   }
-  whole.bytesAfterEnd = afterEnd_ + (library ? 0 : afterEndInLibrary_);
+  whole.bytesAfterEnd = counts.afterRecord.bytes + (library ? 0 : counts.afterLibrary.bytes);
   // In a last record the file does not fill, whatever follows the end mark
   // is no filler.
   if (counts.endMark && survey_.bytes < (*counts.endMark / RECORD + 1) * RECORD) {

@@ -84,9 +84,7 @@ class DocumentSurveyor : private DocumentEvents {
 
   void decideHeader();
   void takeHeader();
-  void census(std::span<const std::uint8_t> bytes, std::uint64_t offset);
   void watchLibrary(std::span<const std::uint8_t> bytes, std::uint64_t offset);
-  void countAfterEnd(std::span<const std::uint8_t> bytes, std::uint64_t offset);
   void dotCommand();
   void textLine();
   std::uint64_t bodyLines() const;
@@ -102,8 +100,6 @@ class DocumentSurveyor : private DocumentEvents {
   HeaderShape header_ = HeaderShape::None;
   std::uint64_t libraryPointer_ = 0;
   std::array<int, 2> libraryBytes_{-1, -1};
-  std::uint64_t afterEnd_ = 0;
-  std::uint64_t afterEndInLibrary_ = 0;
   // The document's lines as the reader gives them.
   bool lineStart_ = true;
   bool inWord_ = false;

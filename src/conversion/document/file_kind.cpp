@@ -14,6 +14,9 @@ constexpr std::uint64_t SIGNS_PER_STRAY = 4;
 // filler: beyond its record, or in a record the file does not fill.
 ByteCounts::After contentAfterEnd(std::uint64_t fileBytes, const ByteCounts& counts) {
   ByteCounts::After after = counts.afterRecord;
+  after.bytes += counts.afterLibrary.bytes;
+  after.nulBytes += counts.afterLibrary.nulBytes;
+  after.oddControls += counts.afterLibrary.oddControls;
   if (counts.endMark && fileBytes < (*counts.endMark / 128 + 1) * 128) {
     after.bytes += counts.afterInRecord.bytes;
     after.nulBytes += counts.afterInRecord.nulBytes;
