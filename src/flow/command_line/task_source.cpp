@@ -1,15 +1,12 @@
 #include "flow/command_line/task_source.h"
 
+#include "flow/command_line/name_list.h"
 #include "flow/command_line/output_names.h"
 #include "flow/command_line/shown_names.h"
-#include "services/errors/error_messages.h"
-#include "services/errors/run_error.h"
 
 namespace swapdoc {
 
 namespace {
-
-constexpr std::size_t LIST_BLOCK = 1 << 16;
 
 std::string joined(const std::string& directory, const std::string& name) {
   return directory.empty() || directory.back() == '/' ? directory + name : directory + "/" + name;
@@ -33,76 +30,6 @@ struct TaskSource::Directory {
   std::optional<std::string> output;
   std::vector<DirectoryEntry> entries;
   std::size_t next = 0;
-};
-
-// The names of a --files0-from list, NUL-separated, read a block at a
-// time as they are wanted.
-class TaskSource::NameList {
- public:
-  NameList(const std::string& list, HostPaths& paths)
-      : shown_(list == "-" ? "standard input" : shownName(list)) {
-    try {
-      file_ = (list == "-" ? paths.openStandardInput(FileForm::Records)
-                           : paths.openForReading(list, FileForm::Records))
-                  .file;
-    } catch (const PathError& error) {
-      failure_ = error.what();
-    }
-  }
-
-  // The next name, or nothing at the list's end; raises PathError for a
-  // list that cannot be read.
-  std::optional<std::string> next() {
-    if (failure_) {
-      const std::string words = *failure_;
-      failure_.reset();
-      ended_ = true;
-      throw PathError(PathError::Kind::Other, words);
-    }
-    for (;;) {
-      const std::size_t nul = held_.find('\0', at_);
-      if (nul != std::string::npos) {
-        std::string name = held_.substr(at_, nul - at_);
-        at_ = nul + 1;
-        return name;
-      }
-      if (ended_) {
-        if (at_ >= held_.size()) return std::nullopt;
-        std::string name = held_.substr(at_);
-        at_ = held_.size();
-        return name;
-      }
-      read();
-    }
-  }
-  const std::string& shown() const { return shown_; }
-
- private:
-  void read() {
-    held_.erase(0, at_);
-    at_ = 0;
-    std::vector<std::uint8_t> block(LIST_BLOCK);
-    std::size_t got = 0;
-    try {
-      got = file_->read(block);
-    } catch (const RunError& error) {
-      ended_ = true;
-      throw PathError(PathError::Kind::Other, std::string(errorMessage(error.number())));
-    }
-    if (got == 0) {
-      ended_ = true;
-      file_->close();
-      return;
-    }
-    held_.append(reinterpret_cast<const char*>(block.data()), got);
-  }
-
-  std::string shown_;
-  std::unique_ptr<HostFile> file_;
-  std::optional<std::string> failure_;
-  std::string held_;
-  std::size_t at_ = 0;
-  bool ended_ = false;
 };
 
 TaskSource::TaskSource(const Invocation& invocation, HostPaths& paths, OutputClaims& claims)

@@ -7,6 +7,7 @@
 
 #include "flow/command_line/arguments.h"
 #include "flow/command_line/file_task.h"
+#include "flow/command_line/name_list.h"
 #include "flow/command_line/output_claims.h"
 #include "services/files/host_paths.h"
 
@@ -37,7 +38,6 @@ class TaskSource {
 
  private:
   struct Directory;
-  class NameList;
 
   std::optional<std::string> nextNamed();
   std::optional<FileTask> fromTree();
