@@ -13,6 +13,7 @@
 #include "flow/command_line/command_line.h"
 #include "flow/program.h"
 #include "host/host_session.h"
+#include "host/linux_pandoc.h"
 #include "host/linux_paths.h"
 #include "host/linux_streams.h"
 #include "host/processors.h"
@@ -34,8 +35,9 @@ int commandLineRun(int argc, char** argv) {
   swapdoc::host::LinuxStreams streams;
   const swapdoc::host::Sha256Maker digests;
   try {
-    return swapdoc::runCommandLine(arguments,
-                                   {paths, streams, swapdoc::host::usableProcessors(), &digests});
+    const std::unique_ptr<swapdoc::Pandoc> pandoc = swapdoc::host::makeLinuxPandoc();
+    return swapdoc::runCommandLine(
+        arguments, {paths, streams, swapdoc::host::usableProcessors(), pandoc.get(), &digests});
   } catch (const std::exception& error) {
     streams.writeError(std::string("swapdoc: internal error: ") + error.what() + "\n");
     return INTERNAL_ERROR_STATUS;

@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include "services/files/host_paths.h"
@@ -49,6 +50,24 @@ int stopSent() {
 
 thread_local int lastPlace = 0;
 
+// Child processes by id: 0 for none, CHILD_STARTING while one is being
+// started.
+constexpr int CHILD_PLACES = 520;
+constexpr pid_t CHILD_STARTING = -1;
+struct alignas(64) ChildSlot {
+  std::atomic<bool> held{false};
+  std::atomic<pid_t> child{0};
+};
+ChildSlot children[CHILD_PLACES];
+
+void killChildren() {
+  for (ChildSlot& slot : children) {
+    pid_t child = slot.child.load();
+    for (; child == CHILD_STARTING; child = slot.child.load()) ::sched_yield();
+    if (child > 0) ::kill(child, SIGKILL);
+  }
+}
+
 }  // namespace
 
 void setStopSignals(const sigset_t& stops) {
@@ -70,6 +89,7 @@ void endRun(int signal) noexcept {
     for (; state == BUSY; state = places[at].state.load()) ::sched_yield();
     if (state == STANDING) ::unlink(names[at]);
   }
+  killChildren();
   if (statusShown.load(std::memory_order_relaxed)) {
     [[maybe_unused]] const ssize_t ignored =
         ::write(STDERR_FILENO, ERASE_LINE.data(), ERASE_LINE.size());
@@ -110,6 +130,34 @@ char* TemporaryName::text() {
 
 void TemporaryName::setStanding(bool standing) {
   standing_ = standing;
+}
+
+ChildPlace::ChildPlace() : index_(-1) {
+  for (int at = 0; at < CHILD_PLACES; ++at) {
+    bool held = false;
+    if (children[at].held.compare_exchange_strong(held, true)) {
+      index_ = at;
+      return;
+    }
+  }
+  throw PathError(PathError::Kind::TooManyFiles, "Too many processes");
+}
+
+ChildPlace::~ChildPlace() {
+  clear();
+  children[index_].held.store(false);
+}
+
+void ChildPlace::starting() {
+  children[index_].child.store(CHILD_STARTING);
+}
+
+void ChildPlace::started(pid_t child) {
+  children[index_].child.store(child);
+}
+
+void ChildPlace::clear() {
+  children[index_].child.store(0);
 }
 
 Window::Window(TemporaryName* name) : name_(name) {

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace swapdoc::host::ending {
 
 // How a command-line run ends when a signal stops it: at once, from the
@@ -48,6 +50,28 @@ class TemporaryName {
   friend class Window;
   int index_;
   bool standing_ = false;
+};
+
+// A place for a child process the run started, which the ending kills
+// so that none outlives the run. The child is started and its id set in a
+// Window, and the id cleared before the child is reaped. Beyond the places
+// the constructor raises PathError of kind TooManyFiles.
+class ChildPlace {
+ public:
+  ChildPlace();
+  ~ChildPlace();
+  ChildPlace(const ChildPlace&) = delete;
+  ChildPlace& operator=(const ChildPlace&) = delete;
+
+  // Inside a Window, before the child is started: an ending waits.
+  void starting();
+  // The child started (or none, for 0), still inside that Window.
+  void started(pid_t child);
+  // Before the child is reaped.
+  void clear();
+
+ private:
+  int index_;
 };
 
 // A stretch in which the calling thread changes what stands in an output's

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "flow/command_line/command_line.h"
+#include "host/linux_pandoc.h"
 #include "host/linux_paths.h"
 #include "services/errors/run_error.h"
 #include "support/fake_host.h"
@@ -213,7 +214,7 @@ class CommandLineTest : public ::testing::Test {
     RecordingStreams streams;
     streams.terminal = terminal;
     CommandLineRun result;
-    result.status = runCommandLine(arguments, {paths, streams, processors});
+    result.status = runCommandLine(arguments, {paths, streams, processors, pandoc.get()});
     std::filesystem::current_path(before);
     result.output = streams.output + paths.standardOutput();
     result.errors = streams.errors;
@@ -235,6 +236,7 @@ class CommandLineTest : public ::testing::Test {
   TemporaryDirectory drive;
   TestPaths paths;
   unsigned processors = 4;
+  std::unique_ptr<Pandoc> pandoc = host::makeLinuxPandoc();
 };
 
 }  // namespace swapdoc::testing

@@ -26,6 +26,7 @@ class LaunchedProgram {
   // Closes its standard input: the end of its input.
   void endInput();
   void signal(int number);
+  int pid() const { return pid_; }
   // Whether the kernel shows `number` ignored, and caught, by the process.
   bool ignores(int number) const;
   bool catches(int number) const;

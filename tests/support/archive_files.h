@@ -95,7 +95,10 @@ inline std::vector<ArchiveFile> archiveFiles() {
        "1 damaged sequence (the first at byte 131), 1 NUL byte"},
       // The end mark among the bytes of a sequence that is not whole, and
       // bytes beyond its record: found the same whatever the blocks.
-      {"held.ws", inRecords(header + "text\x1d\x90" "\x00 more\r\n\x1a"s) + "junk",
+      {"held.ws",
+       inRecords(header + "text\x1d\x90"
+                          "\x00 more\r\n\x1a"s) +
+           "junk",
        "WordStar 5-7 document, release 5.5, printer HPLJ2-25, 260 bytes, 1 line, 2 words, 1 page, "
        "1 damaged sequence (the first at byte 132), 4 bytes after the end mark, 1 NUL byte"},
       {"after.ws", inRecords("Tex\xf4 \x8d\nmore\r\n\x1a") + "garbage",

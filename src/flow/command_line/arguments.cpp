@@ -39,6 +39,9 @@ enum class Option {
   All,
   Verbose,
   FilesFrom,
+  From,
+  Width,
+  Emphasis,
   Help,
   Version
 };
@@ -61,7 +64,7 @@ struct KnownOption {
   Option option;
 };
 
-constexpr std::array<KnownOption, 18> OPTIONS{{
+constexpr std::array<KnownOption, 21> OPTIONS{{
     {'o', "output", true, CONVERSIONS, Option::Output},
     {'d', "output-dir", true, CONVERSIONS, Option::OutputDirectory},
     {'f', "force", false, CONVERSIONS, Option::Force},
@@ -75,10 +78,15 @@ constexpr std::array<KnownOption, 18> OPTIONS{{
     {0, "mark-enhancements", false, only(Direction::ToDos), Option::MarkEnhancements},
     {0, "underline", true, only(Direction::ToMarkdown), Option::Underline},
     {0, "json", false, only(Direction::Info), Option::Json},
+    // whole trees, and lists of names
     {'r', "recursive", false, EVERY, Option::Recursive},
     {0, "all", false, CONVERSIONS, Option::All},
     {'v', "verbose", false, CONVERSIONS, Option::Verbose},
     {0, "files0-from", true, EVERY, Option::FilesFrom},
+    // to-ws from a modern document
+    {0, "from", true, only(Direction::ToWordStar), Option::From},
+    {0, "width", true, only(Direction::ToWordStar), Option::Width},
+    {0, "emphasis", true, only(Direction::ToWordStar), Option::Emphasis},
     {'h', "help", false, EVERY, Option::Help},
     {'V', "version", false, EVERY, Option::Version},
 }};
@@ -160,6 +168,42 @@ bool underlineAsSpan(std::string_view value) {
   if (value == "emphasis") return false;
   throw UsageError("invalid value " + quoted(value) +
                    " for option '--underline' (emphasis or span)");
+}
+
+// A format name as pandoc spells them, with its extensions
+// (markdown+smart-raw_html): nothing that could read as an option or more.
+std::string documentFormat(std::string_view value) {
+  const auto part = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  bool valid = !value.empty() && part(value.front()) && part(value.back());
+  for (std::size_t at = 0; valid && at < value.size(); ++at) {
+    const bool sign = value[at] == '+' || value[at] == '-';
+    valid = part(value[at]) || (sign && part(value[at + 1]));
+  }
+  if (!valid) throw UsageError("invalid format " + quoted(value) + " for option '--from'");
+  return std::string(value);
+}
+
+// The right margin: room for a word, and within what WordStar sets.
+int marginWidth(std::string_view value) {
+  constexpr int NARROWEST = 10;
+  constexpr int WIDEST = 255;
+  int width = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), width);
+  if (error != std::errc() || end != value.data() + value.size() || width < NARROWEST ||
+      width > WIDEST) {
+    throw UsageError("invalid width " + quoted(value) + " for option '--width' (10 to 255)");
+  }
+  return width;
+}
+
+// --emphasis=italic (the default) or --emphasis=underline.
+bool emphasisUnderlined(std::string_view value) {
+  if (value == "underline") return true;
+  if (value == "italic") return false;
+  throw UsageError("invalid value " + quoted(value) +
+                   " for option '--emphasis' (italic or underline)");
 }
 
 // The options and FILEs after the command.
@@ -276,6 +320,15 @@ class Parser {
       case Option::FilesFrom:
         invocation_.filesFrom = std::string(value);
         break;
+      case Option::From:
+        document().format = documentFormat(value);
+        break;
+      case Option::Width:
+        document().layout.margin = marginWidth(value);
+        break;
+      case Option::Emphasis:
+        document().layout.emphasisUnderlined = emphasisUnderlined(value);
+        break;
       case Option::Help:
         invocation_.request = Invocation::Request::Help;
         break;
@@ -283,6 +336,11 @@ class Parser {
         invocation_.request = Invocation::Request::Version;
         break;
     }
+  }
+
+  FromDocument& document() {
+    if (!invocation_.choice.from) invocation_.choice.from.emplace();
+    return *invocation_.choice.from;
   }
 
   std::span<const std::string> arguments_;
@@ -317,7 +375,17 @@ Invocation command(const std::string& first) {
   return invocation;
 }
 
+// --width and --emphasis shape what --from reads; DOS text is written as
+// the dialogue writes it.
+void checkDocument(const Invocation& invocation) {
+  const auto& from = invocation.choice.from;
+  if (!from) return;
+  if (from->format.empty()) throw UsageError("options '--width' and '--emphasis' need '--from'");
+  if (invocation.linuxText) throw UsageError("option '--unix' is not for '--from'");
+}
+
 void checkTogether(const Invocation& invocation) {
+  checkDocument(invocation);
   if (invocation.output && invocation.outputDirectory) {
     throw UsageError("options '--output' and '--output-dir' exclude each other");
   }

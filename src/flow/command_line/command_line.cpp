@@ -1,6 +1,7 @@
 #include "flow/command_line/command_line.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "flow/command_line/arguments.h"
@@ -24,6 +25,7 @@ constexpr std::string_view VERSION =
 constexpr std::string_view HELP =
     "Usage: swapdoc                             the menu dialogue\n"
     "  or:  swapdoc to-ws  [OPTION]... [FILE]...  DOS text to WordStar documents\n"
+    "  or:  swapdoc to-ws --from=FORMAT [OPTION]... [FILE]...  other formats too\n"
     "  or:  swapdoc to-dos [OPTION]... [FILE]...  WordStar documents to DOS text\n"
     "  or:  swapdoc to-md  [OPTION]... [FILE]...  WordStar documents to Markdown\n"
     "  or:  swapdoc info   [-j N] [-q] [-r] [--json] [FILE]...  what each FILE is\n"
@@ -71,6 +73,12 @@ constexpr std::string_view HELP =
     "      --mark-enhancements  underline, boldface, superscript and subscript\n"
     "                           become << >>, <<< >>>, <^ ^> and <_ _>; the\n"
     "                           dialogue's \"r\" to its second question\n"
+    "  to-ws only (WordStar 3/4 documents from another format):\n"
+    "      --from=FORMAT        read FILE as FORMAT through pandoc (markdown, docx,\n"
+    "                           odt, html, latex, ...; pandoc --list-input-formats\n"
+    "                           names them) or as pandoc's own json\n"
+    "      --width=N            with --from: fill to a right margin of N, not 65\n"
+    "      --emphasis=underline with --from: emphasis as underline, not italics\n"
     "  to-md only (UTF-8 Markdown for pandoc and CommonMark readers):\n"
     "      --strip-dots         drop dot-command lines instead of keeping each\n"
     "                           as an HTML comment (.pa stays a page break)\n"
@@ -121,7 +129,36 @@ std::vector<FileIdentity> regularInputs(const Invocation& invocation, HostPaths&
   return identities;
 }
 
+// A format pandoc must read is one it lists; without pandoc there is
+// nothing to read it with. Returns the status to end with, or nothing.
+std::optional<int> checkPandoc(const Invocation& invocation, const CommandLineHost& host) {
+  const auto& from = invocation.choice.from;
+  if (!from || from->format == PANDOC_JSON) return std::nullopt;
+  const std::string option = "--from=" + from->format;
+  std::vector<std::string> formats;
+  try {
+    if (host.pandoc == nullptr) throw PandocMissing("not here");
+    formats = host.pandoc->inputFormats();
+  } catch (const PandocMissing&) {
+    host.streams.writeError("swapdoc: " + option + " needs pandoc (apt install pandoc)\n");
+    return 2;
+  } catch (const PandocFailure& error) {
+    host.streams.writeError("swapdoc: pandoc: " + std::string(error.what()) + "\n");
+    return 1;
+  }
+  // Extensions follow the name: markdown+smart-raw_html.
+  const std::string name = from->format.substr(0, from->format.find_first_of("+-"));
+  if (std::find(formats.begin(), formats.end(), name) == formats.end()) {
+    host.streams.writeError("swapdoc: " + option +
+                            ": pandoc reads no such format (pandoc --list-input-formats "
+                            "lists those it reads)\nTry 'swapdoc --help'.\n");
+    return 2;
+  }
+  return std::nullopt;
+}
+
 int convert(const Invocation& invocation, const CommandLineHost& host) {
+  if (const std::optional<int> status = checkPandoc(invocation, host)) return *status;
   if (invocation.outputDirectory) {
     try {
       host.paths.checkDirectory(*invocation.outputDirectory);
@@ -140,6 +177,7 @@ int convert(const Invocation& invocation, const CommandLineHost& host) {
                         host.digests,         invocation.verbose};
   OutputClaims claims;
   settings.claims = &claims;
+  settings.pandoc = host.pandoc;
   TaskSource source(invocation, host.paths, claims);
   Batch batch(source, std::move(settings), host.paths, host.streams,
               std::max<std::size_t>(1, invocation.files.size()));

@@ -6,6 +6,7 @@
 #include "services/console/standard_streams.h"
 #include "services/files/content_digest.h"
 #include "services/files/host_paths.h"
+#include "services/files/pandoc.h"
 
 namespace swapdoc {
 
@@ -15,6 +16,8 @@ struct CommandLineHost {
   StandardStreams& streams;
   // The processors the process may run on: the jobs run at once by default.
   unsigned processors = 1;
+  // What `to-ws --from` runs to read formats other than pandoc's JSON.
+  Pandoc* pandoc = nullptr;
   // The digests `info` records; none without it.
   const DigestMaker* digests = nullptr;
 };

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "conversion/conversion_state.h"
 #include "conversion/document/markdown_writer.h"
 #include "conversion/dos_to_wordstar.h"
 #include "conversion/wordstar_to_dos.h"
+#include "flow/command_line/pandoc_run.h"
 #include "flow/command_line/unseen_host.h"
 #include "flow/machine.h"
 #include "flow/program_state.h"
@@ -18,12 +20,14 @@ enum class Direction { ToWordStar, ToDos, ToMarkdown, Info };
 
 // What the dialogue would have been told: the direction and, for WordStar
 // to DOS, the answers to its two questions; how Markdown is written; and
-// whether `info` speaks JSON.
+// whether `info` speaks JSON; for `to-ws --from`, the document's format and
+// the layout written.
 struct ConversionChoice {
   Direction direction = Direction::ToWordStar;
   ConversionOptions options;
   MarkdownOptions markdown;
   bool json = false;
+  std::optional<FromDocument> from;
 };
 
 // One conversion in a machine of its own, as a fresh start of the program

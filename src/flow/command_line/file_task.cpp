@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "conversion/from_pandoc/pandoc_json_reader.h"
 #include "flow/command_line/file_info.h"
 #include "flow/command_line/markdown_run.h"
+#include "flow/command_line/pandoc_run.h"
 #include "flow/command_line/watched_file.h"
 #include "services/errors/error_messages.h"
 #include "services/errors/run_error.h"
@@ -103,8 +105,12 @@ class TaskRun {
     // Kept until the failure is named: closing the files is not to blame.
     std::optional<ConversionRun> run;
     DamagedSequences damaged;
+    LostInWriting lost;
     try {
-      if (settings_.choice.direction == Direction::ToMarkdown) {
+      if (settings_.choice.from) {
+        lost = convertFromDocument(*watchedInput, *watchedOutput, paths_, settings_.pandoc,
+                                   *settings_.choice.from);
+      } else if (settings_.choice.direction == Direction::ToMarkdown) {
         damaged =
             convertToMarkdown(*watchedInput, *watchedOutput, paths_, settings_.choice.markdown);
       } else {
@@ -118,9 +124,22 @@ class TaskRun {
       failOutput(broken ? "Broken pipe" : std::string(errorMessage(error.number())));
     } catch (const ScratchFailure& failure) {
       throw Failure{failure.words, failure.shortOfFiles};
+    } catch (const DocumentError& error) {
+      throw Failure{error.what()};
+    } catch (const PandocFailure& error) {
+      throw Failure{"pandoc: " + std::string(error.what())};
+    } catch (const PandocMissing& error) {
+      throw Failure{"pandoc: " + std::string(error.what())};
+    } catch (const PathError& error) {
+      // No descriptor or process place left for pandoc just now.
+      throw Failure{"pandoc: " + std::string(error.what()),
+                    error.kind() == PathError::Kind::TooManyFiles};
     }
     if (pending && !putInPlace(*pending, input.status)) return false;
     warning_ = damageWarning(damaged);
+    if (const std::string words = lostWarning(lost); !words.empty()) {
+      warning_ = "swapdoc: " + task_.inputName + ": " + words;
+    }
     return true;
   }
 

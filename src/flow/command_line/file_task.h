@@ -10,6 +10,7 @@
 #include "flow/command_line/output_claims.h"
 #include "services/files/content_digest.h"
 #include "services/files/host_paths.h"
+#include "services/files/pandoc.h"
 
 namespace swapdoc {
 
@@ -43,6 +44,7 @@ struct TaskSettings {
   const DigestMaker* digests = nullptr;  // for info's SHA-256
   bool verbose = false;                  // name each file passed over
   OutputClaims* claims = nullptr;        // for the files of a walk
+  Pandoc* pandoc = nullptr;              // for to-ws --from a format not JSON
 };
 
 struct TaskOutcome {

@@ -5,17 +5,11 @@
 
 #include "conversion/document/markdown_writer.h"
 #include "conversion/wordstar_to_dos.h"
+#include "flow/command_line/text_files.h"
 #include "services/files/disk.h"
 #include "services/files/host_paths.h"
 
 namespace swapdoc {
-
-// A scratch file that could not be made or written: the words after the
-// FILE's name, and whether no descriptor was left just then.
-struct ScratchFailure {
-  std::string words;
-  bool shortOfFiles = false;
-};
 
 // Reads the WordStar document `input` to its end and writes its Markdown
 // to `output`, in blocks, then closes both; says what damaged sequences it

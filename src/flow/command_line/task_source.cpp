@@ -148,7 +148,8 @@ FileTask TaskSource::found(const std::string& path, const std::string& name,
   FileTask task;
   task.input = path;
   task.inputName = shownName(path);
-  task.chosenByKind = !invocation_.all;
+  // What --from reads is of no kind info knows: every file is taken.
+  task.chosenByKind = !invocation_.all && !invocation_.choice.from;
   task.claimWhenTaken = true;
   if (invocation_.choice.direction != Direction::Info) {
     if (outputDirectory) {
