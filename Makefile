@@ -1,6 +1,7 @@
 # `make` builds swapdoc, `make run` builds it and starts it in this terminal,
-# `make test` builds and runs every test. Each target first checks for the
-# tools it needs and installs what is missing when run as root.
+# `make test` (or `make check`) runs clang-tidy, then builds and runs every
+# test. Each target first checks for the tools it needs and installs what is
+# missing when run as root.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_QUIET = -DCMAKE_RULE_MESSAGES=OFF --log-level=WARNING
@@ -15,7 +16,7 @@ BENCHMARKS = screen_bench channel_bench conversion_bench large_file_bench comman
 .DEFAULT_GOAL := build
 # Each build already uses every core; the steps keep their order.
 .NOTPARALLEL:
-.PHONY: build run test configure build-tests build-sanitize build-fuzz fuzz bench lint \
+.PHONY: build run test check configure build-tests build-sanitize build-fuzz fuzz bench lint \
         install uninstall package deps deps-test deps-package deps-lint clean
 
 deps:
@@ -56,13 +57,17 @@ build-fuzz: deps-test
 	@CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSWAPDOC_FUZZ=ON $(CMAKE_QUIET) >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) $(BUILD_QUIET)
 
-# A short run of every fuzz target, the tests under the sanitizers, then the
-# tests of the release build; the last lines sum up all three.
+# clang-tidy, a short run of every fuzz target, the tests under the
+# sanitizers, then the tests of the release build; the last lines sum up all
+# four and say where the full log is.
+TEST_LOG = build/test.log
 test: deps-test build-fuzz build-sanitize build-tests
-	@tools/run-tests.sh $(JOBS) \
+	@tools/run-tests.sh --log $(TEST_LOG) --lint build $(JOBS) \
 	  "fuzz:build-fuzz:fuzz targets, a few seconds each" \
 	  "sanitizers:build-sanitize:tests under AddressSanitizer and UndefinedBehaviorSanitizer" \
 	  "release:build:tests of the release build"
+
+check: test
 
 # Every fuzz target for FUZZ_SECONDS seconds.
 fuzz: build-fuzz
@@ -71,7 +76,7 @@ fuzz: build-fuzz
 
 # clang-tidy over the program's sources, as .clang-tidy configures it.
 lint: deps-lint configure
-	@tools/lint.sh build '$(CURDIR)'
+	@tools/lint.sh build '$(CURDIR)' $(JOBS)
 
 # The program, its manual page, bash completion, changelog and copyright
 # under PREFIX.

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -107,7 +106,8 @@ std::vector<std::string> writeFiles(const bench::ScratchDirectory& scratch, cons
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
   if (argc > 2) binary = argv[2];
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  // The CPUs this process may run on, as -j counts them, not the machine's.
+  const int cores = static_cast<int>(bench::allowedCpuCount());
   const bench::ScratchDirectory scratch;
   const struct {
     const char* what;
@@ -117,9 +117,10 @@ int main(int argc, char** argv) {
   std::vector<int> jobs{1, 2, 3, 4, 8, cores};
   std::sort(jobs.begin(), jobs.end());
   jobs.erase(std::unique(jobs.begin(), jobs.end()), jobs.end());
-  std::erase_if(jobs, [&](int n) { return n > cores; });
+  // Every one of the N processes has a file of its own.
+  std::erase_if(jobs, [&](int n) { return n > cores || n > count; });
   bool ran = true;
-  std::printf("to-dos -j N in one process against N processes of -j 1, %d cores:\n", cores);
+  std::printf("to-dos -j N in one process against N processes of -j 1, %d CPUs allowed:\n", cores);
   for (const auto& set : sets) {
     for (const int n : jobs) {
       const Comparison times = compare(scratch.path(), set.files, n);

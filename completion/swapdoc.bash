@@ -33,6 +33,7 @@ _swapdoc() {
     return
   elif [[ $prev == --underline ]]; then
     mapfile -t COMPREPLY < <(compgen -W 'emphasis span' -- "$cur")
+    compopt +o filenames 2> /dev/null
     return
   fi
   if [[ $cur == -* ]]; then
@@ -47,6 +48,9 @@ _swapdoc() {
     esac
     options+=" --help --version $short -h -V"
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+    # Options are no file names: quoted as one, "--underline=" would come
+    # out "--underline\=", a word that takes no value.
+    compopt +o filenames 2> /dev/null
     [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2> /dev/null
     return
   fi

@@ -64,7 +64,8 @@ if [ "$want_test" = 1 ] || [ "$want_package" = 1 ]; then
   need dpkg-dev has dpkg-shlibdeps
   need file has file
 fi
-if [ "$want_lint" = 1 ]; then
+# `make test` runs clang-tidy first.
+if [ "$want_lint" = 1 ] || [ "$want_test" = 1 ]; then
   need clang-tidy has run-clang-tidy
 fi
 
@@ -75,10 +76,17 @@ fi
 [ "${#missing[@]}" -eq 0 ] && exit 0
 
 if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null 2>&1; then
-  echo "Installing: ${missing[*]}"
+  # One line a package; apt-get's own progress only when it fails.
+  printf 'Installing %s\n' "${missing[@]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
+  apt_log=$(mktemp)
+  trap 'rm -f "$apt_log"' EXIT
+  if ! { apt-get update -qq && apt-get install -y -qq "${missing[@]}"; } \
+    > "$apt_log" 2>&1; then
+    cat "$apt_log" >&2
+    echo "ensure-deps.sh: apt-get could not install: ${missing[*]}" >&2
+    exit 1
+  fi
   exit 0
 fi
 

@@ -73,8 +73,8 @@ enum class ConversionPace : std::uint8_t { AtOnce, StatementByStatement };
 
 // The program-wide variables of the conversions, for the whole run.
 struct ConversionState {
-  ConversionState(TextStore& store, ConversionPace pace_)
-      : variables(store), constants(store), pace(pace_) {}
+  ConversionState(TextStore& store, ConversionPace chosenPace)
+      : variables(store), constants(store), pace(chosenPace) {}
 
   WorkingVariables variables;
   TextConstants constants;

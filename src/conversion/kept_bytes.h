@@ -7,13 +7,9 @@
 
 namespace swapdoc {
 
-// Whether the WordStar filter keeps a byte, its high bit aside: 31 to 127,
-// and 160 to 255. 159 is no soft hyphen: it goes.
-constexpr bool keptByte(std::uint8_t byte) {
-  return (byte & LOW_BITS) >= BLANK || byte == SOFT_HYPHEN;
-}
-
-// The bytes it does not keep, at which a scan of kept bytes stops.
+// The WordStar filter keeps a byte, its high bit aside, from 31 to 127, and
+// 160 to 255; 159 is no soft hyphen and goes. These are the bytes it does not
+// keep, at which a scan of kept bytes stops.
 constexpr StopBytes UNKEPT_BYTES = StopBytes::of(LOW_BITS, SOFT_HYPHEN, {SOFT_HYPHEN | HIGH_BIT});
 
 // Whether a WordStar 5 to 7 document keeps a byte as it stands among its

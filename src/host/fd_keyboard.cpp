@@ -34,6 +34,12 @@ bool FdKeyboard::takeTypedInterrupt() {
   return true;
 }
 
+bool FdKeyboard::keysWaiting() {
+  if (!pending_.empty()) return true;
+  pollfd watched{fd_, POLLIN, 0};
+  return ::poll(&watched, 1, 0) == 1 && (watched.revents & POLLIN) != 0;
+}
+
 void FdKeyboard::takeTypedAhead() {
   int waiting = 0;
   if (::ioctl(fd_, FIONREAD, &waiting) != 0 || waiting <= 0) return;

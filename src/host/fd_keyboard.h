@@ -34,6 +34,8 @@ class FdKeyboard : public Keyboard {
   Key waitForKey() override;
   bool takeBreakFlag() override;
   bool keysFromScript() const override { return source_ == Source::Stream; }
+  // Bytes read and not yet taken as keys, or bytes waiting to be read.
+  bool keysWaiting() override;
 
  private:
   enum class Wait { Forever, Briefly };

@@ -141,8 +141,16 @@ std::unique_ptr<HostFile> LinuxDisk::create(const FileSpec& name,
   if (hostNameOf(name.nameField).empty()) raiseError(errors::TOO_MANY_FILES);
   const std::string path = pathOf(name);
   struct stat status {};
-  bool replacing = ::stat(path.c_str(), &status) == 0;
+  bool replacing = ::lstat(path.c_str(), &status) == 0;
   if (replacing) {
+    // A symbolic link is never written through, whatever it names: one to
+    // an open file fails as that file's name would, any other as a name
+    // that is no regular file does.
+    if (S_ISLNK(status.st_mode)) {
+      struct stat named {};
+      const bool open = ::stat(path.c_str(), &named) == 0 && isHeld(named, held);
+      raiseError(open ? errors::FILE_ALREADY_OPEN : errors::TOO_MANY_FILES);
+    }
     if (isHeld(status, held)) raiseError(errors::FILE_ALREADY_OPEN);
     if (!S_ISREG(status.st_mode)) raiseError(errors::TOO_MANY_FILES);
   } else {
@@ -159,7 +167,8 @@ std::unique_ptr<HostFile> LinuxDisk::create(const FileSpec& name,
   // A new file is made new (O_EXCL), and so needs no emptying: emptying a
   // file just made would have some file systems write the whole file again
   // when it is closed. One made meanwhile by someone else is replaced.
-  constexpr int WRITING = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  // No link is followed (one raced in fails with ELOOP).
+  constexpr int WRITING = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
   int fd = ::open(path.c_str(), replacing ? WRITING : WRITING | O_EXCL, 0666);
   if (fd < 0 && !replacing && errno == EEXIST) {
     replacing = true;

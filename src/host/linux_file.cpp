@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,16 @@ ErrorNumber writeErrorNumber(int error) {
   }
 }
 
+// Where this file's first byte goes in an output that others may have
+// written before (standard output opened for appending, or after a
+// command's own output): nothing before it is ever cut or reserved.
+std::uint64_t startOffset(int fd, const struct stat& status) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_APPEND) != 0) return static_cast<std::uint64_t>(status.st_size);
+  const off_t at = ::lseek(fd, 0, SEEK_CUR);
+  return at > 0 ? static_cast<std::uint64_t>(at) : 0;
+}
+
 }  // namespace
 
 LinuxFile::LinuxFile(int fd, Use use, FileIdentity identity, HostEvents* events, DiskCalls& calls,
@@ -44,6 +55,10 @@ LinuxFile::LinuxFile(int fd, Use use, FileIdentity identity, HostEvents* events,
       sizeLimit_(use == Use::Writing ? calls.sizeLimit() : 0) {
   struct stat status {};
   endless_ = use == Use::Writing && ::fstat(fd, &status) == 0 && !S_ISREG(status.st_mode);
+  if (use == Use::Writing && !endless_) origin_ = startOffset(fd, status);
+  if (use == Use::Writing && endless_) {
+    stopLines_ = std::make_unique<ending::WaitingOutput>(fd, buffer_.get());
+  }
 }
 
 LinuxFile::~LinuxFile() {
@@ -64,7 +79,10 @@ std::size_t LinuxFile::read(std::span<std::uint8_t> into) {
   std::size_t delivered = 0;
   while (delivered < into.size()) {
     if (start_ == end_) {
-      if (endOfData_ && ahead_.empty()) break;
+      if (endOfData_ && ahead_.empty()) {
+        if (watched_) checkUnchanged();
+        break;
+      }
       refill();
       continue;
     }
@@ -74,6 +92,24 @@ std::size_t LinuxFile::read(std::span<std::uint8_t> into) {
     delivered += count;
   }
   return delivered;
+}
+
+void LinuxFile::watchForChanges(const struct stat& opened) {
+  watched_ = use_ == Use::Reading && S_ISREG(opened.st_mode);
+  openedSize_ = static_cast<std::int64_t>(opened.st_size);
+  openedSeconds_ = static_cast<std::int64_t>(opened.st_mtim.tv_sec);
+  openedNanoseconds_ = static_cast<std::int64_t>(opened.st_mtim.tv_nsec);
+}
+
+void LinuxFile::checkUnchanged() {
+  watched_ = false;
+  struct stat now {};
+  if (::fstat(fd_, &now) != 0) return;
+  if (static_cast<std::int64_t>(now.st_size) != openedSize_ ||
+      static_cast<std::int64_t>(now.st_mtim.tv_sec) != openedSeconds_ ||
+      static_cast<std::int64_t>(now.st_mtim.tv_nsec) != openedNanoseconds_) {
+    throw FileChanged();
+  }
 }
 
 std::size_t LinuxFile::peek(std::size_t offset, std::span<std::uint8_t> into) {
@@ -145,9 +181,14 @@ void LinuxFile::write(std::span<const std::uint8_t> records) {
       std::memcpy(buffer_.get() + end_, records.data(), count);
       end_ += count;
       records = records.subspan(count);
+      if (stopLines_) stopLines_->setWaiting(end_);
       continue;
     }
-    flush();
+    if (endless_) {
+      flushLines();
+    } else {
+      flush();
+    }
     if (!reserveStretch()) {
       const std::size_t record = std::min(records.size(), RECORD_SIZE);
       writeThrough(records.first(record));
@@ -179,12 +220,10 @@ bool LinuxFile::reserveStretch() {
   if (!canReserve_ || written_ < retryAt_ || written_ < FIRST_RECORDS_THROUGH * RECORD_SIZE) {
     return false;
   }
-  const std::uint64_t end =
-      std::min<std::uint64_t>(written_ + bufferSize_, sizeLimit_ / RECORD_SIZE * RECORD_SIZE);
+  const std::uint64_t end = std::min<std::uint64_t>(written_ + bufferSize_, recordsUnderLimit());
   if (end <= written_) return false;
   for (;;) {
-    if (calls_.reserve(fd_, static_cast<off_t>(written_), static_cast<off_t>(end - written_)) ==
-        0) {
+    if (calls_.reserve(fd_, at(written_), static_cast<off_t>(end - written_)) == 0) {
       assured_ = end;
       return true;
     }
@@ -195,7 +234,7 @@ bool LinuxFile::reserveStretch() {
     // room may have been made meanwhile. Whatever part of the stretch the
     // disk did give goes back, so that the records find it.
     retryAt_ = written_ + bufferSize_;
-    [[maybe_unused]] const int ignored = calls_.truncate(fd_, static_cast<off_t>(written_));
+    [[maybe_unused]] const int ignored = calls_.truncate(fd_, at(written_));
   } else {
     // This file system cannot reserve.
     canReserve_ = false;
@@ -207,32 +246,57 @@ bool LinuxFile::reserveStretch() {
 // that would cross the size limit is refused before it is written, as the
 // host would refuse it, and so without the host's signal for it.
 void LinuxFile::writeThrough(std::span<const std::uint8_t> record) {
-  if (written_ + record.size() > sizeLimit_) failWrite(EFBIG);
+  if (origin_ + written_ + record.size() > sizeLimit_) failWrite(EFBIG);
   std::memcpy(buffer_.get(), record.data(), record.size());
   end_ = record.size();
   flush();
 }
 
+std::uint64_t LinuxFile::recordsUnderLimit() const {
+  if (sizeLimit_ <= origin_) return 0;
+  const std::uint64_t room = sizeLimit_ - origin_;
+  return room / RECORD_SIZE * RECORD_SIZE;
+}
+
 void LinuxFile::releaseReservation() {
   if (assured_ > written_ && !endless_) {
-    [[maybe_unused]] const int ignored = calls_.truncate(fd_, static_cast<off_t>(written_));
+    [[maybe_unused]] const int ignored = calls_.truncate(fd_, at(written_));
   }
   assured_ = written_;
 }
 
-void LinuxFile::flush() {
+void LinuxFile::writeWaiting(std::size_t count) {
   // A file being read has nothing waiting to be written.
   if (use_ == Use::Reading) return;
-  const std::size_t waiting = fd_ >= 0 ? end_ : 0;
-  end_ = 0;
-  if (waiting == 0) return;
+  const std::size_t waiting = fd_ >= 0 ? count : 0;
+  const std::size_t left = fd_ >= 0 ? end_ - count : 0;
+  if (waiting == 0) {
+    end_ = left;
+    return;
+  }
+  if (stopLines_) stopLines_->beginWrite();
   const WriteOutcome outcome =
-      writeAll(fd_, buffer_.get(), waiting, [this](int fd, const void* bytes, std::size_t count) {
-        return calls_.write(fd, bytes, count);
+      writeAll(fd_, buffer_.get(), waiting, [this](int fd, const void* bytes, std::size_t length) {
+        return calls_.write(fd, bytes, length);
       });
   written_ += outcome.written;
+  std::memmove(buffer_.get(), buffer_.get() + waiting, left);
+  end_ = left;
+  if (stopLines_) stopLines_->endWrite(end_);
   // A write that takes nothing finds the disk full.
   if (outcome.written < waiting) failWrite(outcome.error == 0 ? ENOSPC : outcome.error);
+}
+
+void LinuxFile::flushLines() {
+  const void* last = ::memrchr(buffer_.get(), '\n', end_);
+  // A buffer of no line end at all goes whole.
+  const std::size_t count =
+      last == nullptr
+          ? end_
+          : static_cast<std::size_t>(static_cast<const std::uint8_t*>(last) - buffer_.get()) + 1;
+  writeWaiting(count);
+  // Room for a buffer's worth after what stays.
+  assured_ = written_ + bufferSize_;
 }
 
 // A full disk closes the file with every whole record that fitted; any
@@ -241,7 +305,7 @@ void LinuxFile::failWrite(int error) {
   const ErrorNumber number = writeErrorNumber(error);
   if (number == errors::DISK_FULL) {
     const std::uint64_t whole = written_ / RECORD_SIZE * RECORD_SIZE;
-    [[maybe_unused]] const int ignored = calls_.truncate(fd_, static_cast<off_t>(whole));
+    [[maybe_unused]] const int ignored = calls_.truncate(fd_, at(whole));
     ::close(fd_);
     fd_ = -1;
   }

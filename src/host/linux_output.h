@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/run_ending.h"
+#include "host/temporary_files.h"
 #include "services/files/host_paths.h"
 
 namespace swapdoc::host {
@@ -12,13 +13,16 @@ namespace swapdoc::host {
 // an unnamed file (O_TMPFILE) of the output's directory, linked at its name
 // once whole, so that nothing stands there meanwhile however the process
 // ends; replacing a file, it is linked at a temporary name first and
-// renamed over it. Elsewhere it is a temporary file ".swapdoc-XXXXXX"
-// renamed into place. A temporary's name is known to the run's ending
-// before the file exists.
+// exchanged with it. Elsewhere it is a temporary file
+// ".swapdoc-OUTPUT.XXXXXX" put into place. A temporary's name is known to
+// the run's ending before the file exists, and what a killed run left of
+// this output's temporaries goes before a new one is made.
 class LinuxOutput : public PendingOutput {
  public:
   // Raises PathError.
-  LinuxOutput(const std::string& path, FileForm form, unsigned permissions, bool unnamed);
+  // What `leftovers` knows of this output's temporaries goes first.
+  LinuxOutput(const std::string& path, FileForm form, unsigned permissions, bool unnamed,
+              Leftovers& leftovers);
   ~LinuxOutput() override;
   LinuxOutput(const LinuxOutput&) = delete;
   LinuxOutput& operator=(const LinuxOutput&) = delete;
@@ -33,9 +37,12 @@ class LinuxOutput : public PendingOutput {
   void openNamed();
   void linkInPlace(bool replace);
   void renameInPlace(bool replace);
+  int replaceFrom(const char* from);
+  static void removeTemporary(const char* name) noexcept;
 
   std::string path_;
   std::string directory_;
+  std::string owner_;  // the output's own name, which its temporaries carry
   // The output itself, held open to the end: the file the converter
   // writes is a second descriptor of it, closed when the writing is done.
   int fd_ = -1;

@@ -62,6 +62,11 @@ LinuxPaths::LinuxPaths(Temporaries temporaries)
     : unnamed_(temporaries == Temporaries::UnnamedWherePossible &&
                ::access("/proc/self/fd", X_OK) == 0),
       unnamedScratch_(temporaries == Temporaries::UnnamedWherePossible) {
+  // The clock file times are taken from, so that a file changed after this
+  // never looks older.
+  timespec started{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &started);
+  leftovers_ = std::make_unique<Leftovers>(started);
   const mode_t mask = ::umask(0);
   ::umask(mask);
   newFileMode_ = 0666 & ~static_cast<unsigned>(mask);
@@ -134,7 +139,8 @@ void LinuxPaths::checkDirectory(const std::string& path) {
 
 std::unique_ptr<PendingOutput> LinuxPaths::createOutput(const std::string& path, FileForm form,
                                                         std::optional<unsigned> permissions) {
-  return std::make_unique<LinuxOutput>(path, form, permissions.value_or(newFileMode_), unnamed_);
+  return std::make_unique<LinuxOutput>(path, form, permissions.value_or(newFileMode_), unnamed_,
+                                       *leftovers_);
 }
 
 std::unique_ptr<ScratchFile> LinuxPaths::openScratch() {

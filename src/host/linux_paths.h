@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include "host/temporary_files.h"
 #include "services/files/host_paths.h"
 
 namespace swapdoc::host {
@@ -43,6 +46,8 @@ class LinuxPaths : public HostPaths {
   bool unnamedScratch_;
   bool inputClosed_ = false;
   bool outputClosed_ = false;
+  // What killed runs left beside this run's outputs, by the run's start.
+  std::unique_ptr<Leftovers> leftovers_;
 };
 
 }  // namespace swapdoc::host

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <vector>
 
 #include <unistd.h>
 
@@ -85,15 +86,64 @@ std::string printable(std::string_view text, bool keepNewlines) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view SEPARATOR = ", ";
+// The fewest characters of a name worth showing beside the fields, and the
+// fewest worth showing at all ("a...z").
+constexpr std::size_t NAME_WORTH_SHOWING = 12;
+constexpr std::size_t NAME_AT_LEAST = ELLIPSIS.size() + 2;
+
+// The name in `room` characters: whole, or its front and its back (the
+// back a character longer, for the name's ending) about an ellipsis.
+std::string shortenedName(std::string_view name, std::size_t room) {
+  if (characters(name) <= room) return std::string(name);
+  const std::size_t kept = room - ELLIPSIS.size();
+  const std::size_t head = kept / 2;
+  return std::string(front(name, head)) + std::string(ELLIPSIS) +
+         std::string(back(name, kept - head));
+}
+
+// The shorter forms of a status text, longest first: whole, without its
+// label, then without its last fields one by one, each ending in the
+// separator as the whole does.
+std::vector<std::string_view> shorterTexts(std::string_view text) {
+  std::vector<std::string_view> texts{text};
+  const std::size_t label = text.find(": ");
+  if (label != std::string_view::npos) texts.push_back(text.substr(label + 2));
+  std::string_view fields = texts.back();
+  if (!fields.ends_with(SEPARATOR)) return texts;
+  fields.remove_suffix(SEPARATOR.size());
+  for (std::size_t cut = fields.rfind(SEPARATOR); cut != std::string_view::npos;
+       cut = fields.rfind(SEPARATOR)) {
+    fields = fields.substr(0, cut);
+    texts.push_back(texts.back().substr(0, cut + SEPARATOR.size()));
+  }
+  return texts;
+}
+
+}  // namespace
+
 std::string fittedStatus(std::string_view text, std::string_view name, std::size_t columns) {
   const std::string shownText = printable(text, false);
   const std::string shownName = printable(name, false);
   const std::size_t room = columns > 0 ? columns - 1 : 0;
-  const std::size_t textLength = characters(shownText);
-  if (textLength + characters(shownName) <= room) return shownText + shownName;
-  if (textLength + ELLIPSIS.size() >= room) return std::string(front(shownText, room));
-  return shownText + std::string(ELLIPSIS) +
-         std::string(back(shownName, room - textLength - ELLIPSIS.size()));
+  const std::size_t nameLength = characters(shownName);
+  const std::vector<std::string_view> texts = shorterTexts(shownText);
+  for (const std::string_view candidate : texts) {
+    const std::size_t length = characters(candidate);
+    if (length > room) continue;
+    if (room - length >= std::min(nameLength, NAME_WORTH_SHOWING)) {
+      return std::string(candidate) + shortenedName(shownName, room - length);
+    }
+  }
+  std::string_view last = texts.back();
+  const std::size_t length = characters(last);
+  if (length + NAME_AT_LEAST <= room) {
+    return std::string(last) + shortenedName(shownName, room - length);
+  }
+  if (last.ends_with(SEPARATOR)) last.remove_suffix(SEPARATOR.size());
+  return std::string(front(last, room));
 }
 
 LinuxStreams::LinuxStreams()
@@ -115,8 +165,9 @@ LinuxStreams::LinuxStreams()
     takeStop(SIGPIPE);
     forEachEndingSignal(takeStop);
     ending::setStopSignals(stops);
-    for (const int signal : FAULT_SIGNALS)
+    for (const int signal : FAULT_SIGNALS) {
       faultIgnored[signal] = takeover_.takeFault(signal, onFault);
+    }
     // A write past the file-size limit fails that file as a full disk does.
     takeover_.set(SIGXFSZ, SIG_IGN, 0);
   });

@@ -10,9 +10,13 @@
 namespace swapdoc::host {
 
 // A status line for a terminal `columns` wide: one column short, so that it
-// never wraps and a carriage return always finds its start; the front of
-// the name goes first, then the end of the text. Counted in characters of
-// UTF-8; control characters are shown as "?".
+// never wraps and a carriage return always finds its start. `text` is a
+// label and fields, "label: a, b, c, ", the name's lead-in. Where the whole
+// does not fit, the name is shortened in its middle ("lon...ame.ws"); where
+// too little of it would be left, the label goes, then the fields from the
+// last; the first field stands alone (no separator left dangling) only
+// where nothing of the name fits beside it. Counted in characters of UTF-8;
+// control characters are shown as "?".
 std::string fittedStatus(std::string_view text, std::string_view name, std::size_t columns);
 
 // Standard output and standard error of a command-line run, and the

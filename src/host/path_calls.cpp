@@ -49,8 +49,9 @@ PathStatus pathStatus(const struct stat& status) {
 
 std::unique_ptr<HostFile> fileOn(int fd, LinuxFile::Use use, const struct stat& status,
                                  FileForm form) {
-  std::unique_ptr<HostFile> file =
-      std::make_unique<LinuxFile>(fd, use, pathStatus(status).identity, nullptr);
+  auto linuxFile = std::make_unique<LinuxFile>(fd, use, pathStatus(status).identity, nullptr);
+  linuxFile->watchForChanges(status);
+  std::unique_ptr<HostFile> file = std::move(linuxFile);
   if (form == FileForm::Records) return file;
   if (use == LinuxFile::Use::Reading) return std::make_unique<DosTwinReader>(std::move(file));
   return std::make_unique<LinuxTextWriter>(std::move(file));

@@ -1,12 +1,18 @@
 #include "host/run_ending.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 
+#include <limits.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
+#include "host/temporary_files.h"
 #include "services/files/host_paths.h"
 
 namespace swapdoc::host::ending {
@@ -68,6 +74,15 @@ void killChildren() {
   }
 }
 
+// What a WaitingOutput's bytes are doing.
+enum Writing : int { Idle, WriterWriting, StopTaken };
+std::atomic<WaitingOutput*> waitingOutput{nullptr};
+
+// The run is ending on another thread, which is about to end the process.
+[[noreturn]] void waitForTheEnd() {
+  for (;;) ::pause();
+}
+
 }  // namespace
 
 void setStopSignals(const sigset_t& stops) {
@@ -84,16 +99,20 @@ void endRun(int signal) noexcept {
   endingSignal.compare_exchange_strong(none, signal);
   // Set before the places are read: a window opening after this sees it
   // and changes nothing, and one open already is waited for.
-  for (int at = 0; at < PLACES; ++at) {
-    int state = places[at].state.load();
-    for (; state == BUSY; state = places[at].state.load()) ::sched_yield();
-    if (state == STANDING) ::unlink(names[at]);
-  }
-  killChildren();
-  if (statusShown.load(std::memory_order_relaxed)) {
+  if (statusShown.exchange(false, std::memory_order_relaxed)) {
     [[maybe_unused]] const ssize_t ignored =
         ::write(STDERR_FILENO, ERASE_LINE.data(), ERASE_LINE.size());
   }
+  for (int at = 0; at < PLACES; ++at) {
+    int state = places[at].state.load();
+    for (; state == BUSY; state = places[at].state.load()) ::sched_yield();
+    // A directory made read-only meanwhile keeps it: the user is told.
+    if (state == STANDING && ::unlink(names[at]) != 0 && errno != ENOENT) {
+      sayLeftBehind(names[at], nullptr);
+    }
+  }
+  killChildren();
+  if (WaitingOutput* output = waitingOutput.load()) output->writeLinesAtStop();
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -104,6 +123,69 @@ void endRun(int signal) noexcept {
   ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   ::raise(signal);
   ::_exit(128 + signal);
+}
+
+WaitingOutput::WaitingOutput(int fd, const std::uint8_t* bytes) : fd_(fd), bytes_(bytes) {
+  WaitingOutput* none = nullptr;
+  registered_ = waitingOutput.compare_exchange_strong(none, this);
+}
+
+WaitingOutput::~WaitingOutput() {
+  if (!registered_) return;
+  int idle = Idle;
+  if (!state_.compare_exchange_strong(idle, StopTaken)) waitForTheEnd();
+  waitingOutput.store(nullptr);
+}
+
+void WaitingOutput::beginWrite() noexcept {
+  int idle = Idle;
+  if (!state_.compare_exchange_strong(idle, WriterWriting)) waitForTheEnd();
+}
+
+void WaitingOutput::endWrite(std::size_t waiting) noexcept {
+  waiting_.store(waiting, std::memory_order_release);
+  state_.store(Idle);
+}
+
+// The stream may be full and its reader slow or stopped: a stop never
+// waits on it for long. The lines go in pieces that each fit the room a
+// stream that is ready has (PIPE_BUF) and each end at a line end, so that
+// wherever the writing has to stop, the stream ends with a whole line.
+void WaitingOutput::writeLinesAtStop() noexcept {
+  constexpr std::size_t PIECE = PIPE_BUF;
+  constexpr long WAIT_NANOSECONDS = 500'000'000;
+  int idle = Idle;
+  // Mid-write, the writer's block goes as far as the stream took it.
+  if (!state_.compare_exchange_strong(idle, StopTaken)) return;
+  // Only whole lines: what follows the last line end waits for an end that
+  // never comes.
+  std::size_t count = waiting_.load(std::memory_order_acquire);
+  while (count > 0 && bytes_[count - 1] != '\n') --count;
+  timespec started{};
+  ::clock_gettime(CLOCK_MONOTONIC, &started);
+  for (std::size_t at = 0; at < count;) {
+    std::size_t end = std::min(count, at + PIECE);
+    while (end > at && bytes_[end - 1] != '\n') --end;
+    // A line longer than a piece goes in pieces.
+    if (end == at) end = at + PIECE;
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long waited =
+        (now.tv_sec - started.tv_sec) * 1'000'000'000L + now.tv_nsec - started.tv_nsec;
+    pollfd ready{fd_, POLLOUT, 0};
+    const int left = static_cast<int>(std::max(0L, WAIT_NANOSECONDS - waited) / 1'000'000);
+    if (::poll(&ready, 1, left) != 1 || (ready.revents & POLLOUT) == 0) return;
+    const ssize_t wrote = ::write(fd_, bytes_ + at, end - at);
+    if (wrote > 0) {
+      at += static_cast<std::size_t>(wrote);
+    } else if (wrote < 0 && errno != EINTR) {
+      return;
+    }
+  }
+}
+
+bool statusIsShown() noexcept {
+  return statusShown.load(std::memory_order_relaxed);
 }
 
 TemporaryName::TemporaryName() : index_(-1) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include <sys/types.h>
@@ -23,12 +25,46 @@ namespace swapdoc::host::ending {
 void setStopSignals(const sigset_t& stops);
 // Whether a status line stands on standard error, to be erased.
 void setStatusShown(bool shown);
+bool statusIsShown() noexcept;
 
 // Back to the line's start and erase it: how a status line goes.
 inline constexpr std::string_view ERASE_LINE = "\r\x1b[K";
 
 // Ends the run by `signal`; safe in a signal handler.
 [[noreturn]] void endRun(int signal) noexcept;
+
+// The bytes that wait to be written to standard output where it is a pipe
+// (or a terminal, or any stream that is no file): at a stop, the whole lines
+// among them go out before the run ends, so that a pipeline's reader gets
+// every line converted up to the stop, each whole, as far as the stream
+// takes them within half a second (a stopped reader holds no stop up). One output at a time
+// takes part; the buffer is its writer's, which says how much of it is
+// final and when it writes it.
+class WaitingOutput {
+ public:
+  WaitingOutput(int fd, const std::uint8_t* bytes);
+  ~WaitingOutput();
+  WaitingOutput(const WaitingOutput&) = delete;
+  WaitingOutput& operator=(const WaitingOutput&) = delete;
+
+  // The first `count` bytes are final: a stop may write their lines.
+  void setWaiting(std::size_t count) noexcept { waiting_.store(count, std::memory_order_release); }
+  // Around the writer's own write of the bytes (and any move of them): no
+  // stop writes them meanwhile. Where a stop has taken them, beginWrite
+  // waits for the run to end.
+  void beginWrite() noexcept;
+  void endWrite(std::size_t waiting) noexcept;
+
+  // From the run's ending: the whole lines of what waits, once.
+  void writeLinesAtStop() noexcept;
+
+ private:
+  int fd_;
+  const std::uint8_t* bytes_;
+  std::atomic<std::size_t> waiting_{0};
+  std::atomic<int> state_{0};
+  bool registered_ = false;
+};
 
 // A place for the name of one temporary file, held for as long as the file
 // may stand at it. There are places enough for every job at once; beyond

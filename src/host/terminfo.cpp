@@ -106,8 +106,10 @@ bool hasStandardString(const EntryBytes& entry, const StandardPart& part, std::s
   return offset >= 0 && static_cast<std::size_t>(offset) < part.tableSize;
 }
 
+// A flag's byte is signed: above zero it is set (tic writes 1), zero or
+// below it is absent or cancelled, as the database's own reader takes it.
 bool hasFlag(const EntryBytes& entry, const StandardPart& part, std::size_t index) {
-  return index < part.flagCount && entry.at(part.flags + index) == 1;
+  return index<part.flagCount&& static_cast<std::int8_t>(entry.at(part.flags + index))> 0;
 }
 
 // Whether the extended capabilities after the standard part give the
@@ -221,8 +223,11 @@ std::vector<std::string> terminfoFiles(std::string_view term, const TerminfoPlac
   char hex[3];
   std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term.front()));
   for (const std::string& directory : directoriesOf(places)) {
-    files.push_back(directory + "/" + term.front() + "/" + name);
-    files.push_back(directory + "/" + hex + "/" + name);
+    // Under the first letter, or under its number where names fold case.
+    for (const std::string_view folder : {term.substr(0, 1), std::string_view(hex)}) {
+      files.push_back(directory);
+      files.back().append("/").append(folder).append("/").append(name);
+    }
   }
   return files;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <cstdlib>
 #include <filesystem>
@@ -144,6 +145,12 @@ class TestPaths : public host::LinuxPaths {
     return LinuxPaths::listDirectory(path);
   }
 
+  // A scratch file refused as the host refuses one it cannot make.
+  std::unique_ptr<ScratchFile> openScratch() override {
+    if (scratchRefusal) throw PathError(PathError::Kind::Other, *scratchRefusal);
+    return LinuxPaths::openScratch();
+  }
+
   void setStandardInput(std::string_view bytes) { streams_.write("stdin", bytes); }
   // What was written to standard output.
   std::string standardOutput() const {
@@ -158,6 +165,9 @@ class TestPaths : public host::LinuxPaths {
   std::string fullName;
   std::size_t room = 0;
   std::optional<int> mostOpenInputs;
+  std::optional<std::string> scratchRefusal;
+  // Called before every read of an input, on the thread that reads.
+  std::function<void()> beforeRead;
   std::set<std::thread::id> readers;
   std::set<std::string> unreadable;
   std::vector<std::string> events;  // "open PATH", "list PATH", in their order
@@ -171,7 +181,10 @@ class TestPaths : public host::LinuxPaths {
       const std::lock_guard lock(paths_.mutex_);
       --paths_.openInputs_;
     }
-    std::size_t read(std::span<std::uint8_t> into) override { return file_->read(into); }
+    std::size_t read(std::span<std::uint8_t> into) override {
+      if (paths_.beforeRead) paths_.beforeRead();
+      return file_->read(into);
+    }
     std::span<const std::uint8_t> readAhead() override { return file_->readAhead(); }
     void skipReadAhead(std::size_t count) override { file_->skipReadAhead(count); }
     std::size_t peek(std::size_t offset, std::span<std::uint8_t> into) override {

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "command_line_support.h"
+#include "support/temporaries_parameter.h"
 
 namespace swapdoc::testing {
 namespace {
@@ -261,13 +262,92 @@ TEST_P(CommandLines, StatusStandardErrorAndFilesMade) {
   }
 }
 
+// After a command, the help is that command's: its usage, then its own
+// options before those it shares; none that it does not take.
+TEST_P(CommandLines, ACommandsHelpShowsItsOwnOptionsFirst) {
+  struct HelpCase {
+    std::vector<std::string> arguments;
+    std::string usage;
+    std::vector<std::string> own;   // in this order, before the shared ones
+    std::vector<std::string> none;  // options the command does not take
+  };
+  const HelpCase cases[] = {
+      {{"to-ws", "--help"},
+       "Usage: swapdoc to-ws ",
+       {"--unix", "--from=FORMAT", "--width=N", "--emphasis=underline"},
+       {"--strip-dots", "--json"}},
+      {{"to-dos", "-h"},
+       "Usage: swapdoc to-dos ",
+       {"--unix", "--strip-dots", "--mark-enhancements"},
+       {"--underline", "--json"}},
+      {{"to-md", "memo.ws", "--he"},
+       "Usage: swapdoc to-md ",
+       {"--strip-dots", "--underline=span"},
+       {"--unix", "--json", "--mark-enhancements"}},
+      {{"info", "--help"}, "Usage: swapdoc info ", {"--json"}, {"--output", "--force", "--unix"}},
+  };
+  for (const HelpCase& c : cases) {
+    const CommandLineRun help = run(c.arguments);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind(c.usage, 0), 0u) << help.output;
+    // to-ws has a second usage, the one that reads other formats.
+    const std::size_t other = help.output.find("  or:");
+    if (c.arguments[0] == "to-ws") {
+      EXPECT_EQ(help.output.find("  or:  swapdoc to-ws --from=FORMAT"), other) << help.output;
+      EXPECT_EQ(help.output.find("  or:", other + 1), std::string::npos) << help.output;
+    } else {
+      EXPECT_EQ(other, std::string::npos) << "one usage: " << c.usage;
+    }
+    std::size_t at = 0;
+    for (const std::string& option : c.own) {
+      const std::size_t found = help.output.find(option, at);
+      EXPECT_NE(found, std::string::npos) << option << " in " << c.usage;
+      at = found == std::string::npos ? at : found;
+    }
+    EXPECT_LT(at, help.output.find("--jobs")) << c.usage << "'s own options first";
+    EXPECT_NE(help.output.find("--quiet"), std::string::npos);
+    for (const std::string& option : c.none) {
+      EXPECT_EQ(help.output.find(option), std::string::npos) << option << " in " << c.usage;
+    }
+  }
+}
+
+// A FILE cut short, or written to, while it is read fails at its end as tar
+// reports it, and its output is not put in place; the other FILEs convert.
+TEST_P(CommandLines, AFileThatChangesAsItIsReadFailsWithNoOutput) {
+  for (const bool cut : {true, false}) {
+    std::string text;
+    for (int line = 0; line < 8000; ++line) text += "line " + std::to_string(line) + "\r\n";
+    drive.write("big.ws", text);
+    int reads = 0;
+    paths.beforeRead = [&] {
+      if (reads++ != 1) return;
+      const int fd = ::open(drive.file("big.ws").c_str(), O_WRONLY);
+      if (cut) {
+        EXPECT_EQ(::ftruncate(fd, 70000), 0);
+      } else {
+        EXPECT_EQ(::pwrite(fd, "LINE", 4, 100), 4);
+      }
+      ::close(fd);
+    };
+    const CommandLineRun result = run({"to-dos", "-f", "big.ws", "memo.ws"});
+    paths.beforeRead = nullptr;
+    EXPECT_EQ(result.status, 1) << cut;
+    EXPECT_EQ(result.errors,
+              "swapdoc: big.ws: file changed as it was read\n"
+              "converted 1 file, 1 failed\n")
+        << cut;
+    EXPECT_FALSE(drive.exists("big.txt")) << cut;
+    EXPECT_TRUE(drive.exists("memo.txt"));
+  }
+}
+
 TEST_P(CommandLines, HelpAndVersionOnStandardOutput) {
   const CommandLineRun help = run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.output.rfind("Usage: swapdoc", 0), 0u);
   EXPECT_NE(help.output.find("--mark-enhancements"), std::string::npos);
   EXPECT_EQ(help.errors, "");
-  EXPECT_EQ(run({"to-dos", "-h"}).output, help.output);
   const CommandLineRun version = run({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(std::regex_search(version.output, std::regex("^swapdoc 1\\.[0-9]+\\.[0-9]+\n")))
@@ -427,8 +507,7 @@ TEST_P(CommandLines, ProgressGoesOnlyToATerminalAndIsClearedAtTheEnd) {
 namespace swapdoc::testing {
 namespace {
 
-INSTANTIATE_TEST_SUITE_P(Temporaries, CommandLines,
-                         ::testing::Values(Temporaries::UnnamedWherePossible, Temporaries::Named));
+INSTANTIATE_TEST_SUITE_P(Temporaries, CommandLines, everyTemporaries());
 
 unsigned modeOf(const std::filesystem::path& path) {
   struct stat status {};

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "command_line_support.h"
+#include "support/host_limits.h"
 #include "support/json_value.h"
+#include "support/temporaries_parameter.h"
 #include "support/wordstar5_bytes.h"
 
 namespace swapdoc {
@@ -104,9 +106,7 @@ TEST_P(MarkdownScratch, LongNotesComeAfterTheDocumentThroughAScratchFile) {
   EXPECT_TRUE(std::filesystem::is_empty(scratch.path())) << "no scratch file is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Temporaries, MarkdownScratch,
-                         ::testing::Values(host::LinuxPaths::Temporaries::UnnamedWherePossible,
-                                           host::LinuxPaths::Temporaries::Named));
+INSTANTIATE_TEST_SUITE_P(Temporaries, MarkdownScratch, testing::everyTemporaries());
 
 TEST_F(MarkdownCommand, DamagedSequencesAreReportedAndTheConversionSucceeds) {
   drive.write("one.ws", wordStar5Document("a\x1d\xff\x00"
@@ -129,15 +129,53 @@ TEST_F(MarkdownCommand, AScratchFileThatCannotBeMadeFailsItsFile) {
   for (int at = 0; at < 30; ++at) notes += "w" + footnote(std::string(3000, 'n')) + "\r\n";
   drive.write("notes.ws", wordStar5Document(notes));
   drive.write("plain.ws", "no notes\r\n");
-  setenv("TMPDIR", drive.file("nowhere").c_str(), 1);
+  paths.scratchRefusal = "/tmp/x: Permission denied";
   const CommandLineRun result = run({"to-md", "notes.ws", "plain.ws"});
-  unsetenv("TMPDIR");
+  paths.scratchRefusal.reset();
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.errors,
-            "swapdoc: notes.ws: scratch file for notes: No such file or directory\n"
+            "swapdoc: notes.ws: scratch file for notes: /tmp/x: Permission denied\n"
             "converted 1 file, 1 failed\n");
   EXPECT_FALSE(drive.exists("notes.md"));
   EXPECT_EQ(drive.read("plain.md"), "no notes\n");
+}
+
+// A scratch file that fills its disk names the directory it is in.
+TEST_F(MarkdownCommand, AFullScratchDiskNamesItsDirectory) {
+  std::string notes;
+  for (int at = 0; at < 60; ++at) notes += "w" + footnote(std::string(3000, 'n')) + "\r\n";
+  drive.write("notes.ws", wordStar5Document(notes));
+  std::filesystem::create_directory(drive.file("small"));
+  const testing::SmallDisk small(drive.file("small"), 64 * 1024);
+  if (!small.mounted()) GTEST_SKIP() << "mounting needs root";
+  setenv("TMPDIR", drive.file("small").c_str(), 1);
+  const CommandLineRun result = run({"to-md", "notes.ws"});
+  unsetenv("TMPDIR");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors, "swapdoc: notes.ws: scratch file for notes: " +
+                               drive.file("small").string() + ": Disk full\n");
+  EXPECT_FALSE(drive.exists("notes.md"));
+}
+
+// A TMPDIR that cannot be used (missing, a file, relative, empty) leaves the
+// notes to the system's own place for temporary files.
+TEST_F(MarkdownCommand, AScratchFileFallsBackFromATmpdirThatCannotBeUsed) {
+  std::string notes;
+  for (int at = 0; at < 30; ++at) notes += "w" + footnote(std::string(3000, 'n')) + "\r\n";
+  drive.write("notes.ws", wordStar5Document(notes));
+  drive.write("afile", "x");
+  ASSERT_EQ(run({"to-md", "-o", "whole.md", "notes.ws"}).status, 0);
+  const std::string whole = drive.read("whole.md");
+  ASSERT_GT(whole.size(), 90000u) << "more notes than memory holds";
+  for (const std::string& tmpdir : {drive.file("nowhere").string(), drive.file("afile").string(),
+                                    std::string("relative"), std::string()}) {
+    setenv("TMPDIR", tmpdir.c_str(), 1);
+    const CommandLineRun result = run({"to-md", "-f", "notes.ws"});
+    unsetenv("TMPDIR");
+    EXPECT_EQ(result.status, 0) << tmpdir;
+    EXPECT_EQ(result.errors, "") << tmpdir;
+    EXPECT_EQ(drive.read("notes.md"), whole) << tmpdir;
+  }
 }
 
 class InfoCommand : public testing::CommandLineTest {};
@@ -173,6 +211,24 @@ TEST_F(InfoCommand, OneLinePerFileInTheirOrder) {
   EXPECT_EQ(result.errors, "swapdoc: missing: No such file or directory\n")
       << "no summary: info converts nothing";
   EXPECT_EQ(files().size(), 6u) << "info writes nothing";
+}
+
+// A name that would turn or break the line, or an empty one, is quoted in
+// info's lines as in messages.
+TEST_F(InfoCommand, ANameThatTurnsTheLineIsQuoted) {
+  drive.write(
+      "a\xe2\x80\xae"
+      "b.ws",
+      "");
+  drive.write("l\xe2\x80\xa8s.ws", "");
+  const CommandLineRun result = run({"info",
+                                     "a\xe2\x80\xae"
+                                     "b.ws",
+                                     "l\xe2\x80\xa8s.ws", ""});
+  EXPECT_EQ(result.output,
+            "'a'$'\\342\\200\\256''b.ws': empty, 0 bytes\n"
+            "'l'$'\\342\\200\\250''s.ws': empty, 0 bytes\n");
+  EXPECT_EQ(result.errors, "swapdoc: '': No such file or directory\n");
 }
 
 TEST_F(InfoCommand, JsonOneObjectPerFile) {

@@ -129,6 +129,38 @@ TEST(LineEditor, TheLongestAnswerIs255Characters) {
   EXPECT_EQ(h.speaker.tones().size(), 2u) << "the 256th character is refused";
 }
 
+// Keys refused at the limit as they are typed each sound their two tones,
+// each waiting for the one before, as ever; keys that came at once (a
+// paste) sound once between them and wait for nothing, and the answer is
+// the same.
+TEST(LineEditor, APasteRefusedAtTheLimitSoundsOnceAndWaitsForNothing) {
+  for (const bool pasted : {false, true}) {
+    ConsoleHarness h;
+    h.keys.type(std::string(250, 'x'));
+    if (pasted) {
+      h.keys.paste(std::string(300, 'y') + "\n");
+    } else {
+      h.keys.type(std::string(300, 'y') + "\n");
+    }
+    LineEditor editor(h.console, h.screen);
+    EXPECT_EQ(editor.readAnswer(), std::string(250, 'x') + std::string(5, 'y'));
+    if (pasted) {
+      EXPECT_EQ(h.speaker.tones().size(), 1u);
+      EXPECT_TRUE(h.clock.sleeps().empty());
+    } else {
+      EXPECT_EQ(h.speaker.tones().size(), 2u * 295);
+      EXPECT_EQ(h.clock.sleeps().size(), 2u * 295 - 1) << "each tone waits for the one before";
+    }
+  }
+  // The last key of a paste has nothing waiting after it, and is refused
+  // as a typed key is, as is a key typed after it.
+  ConsoleHarness h;
+  h.keys.paste(std::string(258, 'x')).type("z\n");
+  LineEditor editor(h.console, h.screen);
+  EXPECT_EQ(editor.readAnswer(), std::string(255, 'x'));
+  EXPECT_EQ(h.speaker.tones().size(), 5u) << "the paste's one tone, then two and two";
+}
+
 TEST(LineEditor, InsertAtTheLimitIsRefusedButOverwriteIsNot) {
   ConsoleHarness h;
   h.keys.type(std::string(255, 'x')).press(E::Left).press(E::Insert).type("i");

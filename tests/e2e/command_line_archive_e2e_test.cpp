@@ -24,7 +24,8 @@
 #include <unistd.h>
 
 #include "e2e_support.h"
-#include "spawned_program.h"
+#include "launched_program.h"
+#include "pty_run.h"
 
 namespace swapdoc::testing {
 namespace {
@@ -85,6 +86,12 @@ struct Archive {
   std::vector<std::string> files;
 };
 
+// Started by the test as a parent would start it in the background: nothing
+// to read, its output kept in the file "stdout".
+Launch fromNothing(std::vector<int> blocked = {}) {
+  return {.pipedInput = false, .keptOutput = true, .ignored = {}, .blocked = std::move(blocked)};
+}
+
 bool endedBy(const std::optional<int>& status, int signal) {
   return status && WIFSIGNALED(*status) && WTERMSIG(*status) == signal;
 }
@@ -105,10 +112,10 @@ struct StopCase {
 TEST(CommandLineArchive, ARunStoppedAtAnyMomentLeavesNoTemporary) {
   TemporaryDirectory drive;
   const Archive archive(drive, 2000);
-  SpawnedProgram reference(drive.path(),
-                           archive.arguments({"to-dos", "-q", "-d", "text", "-j", "1"}));
+  LaunchedProgram reference(
+      drive.path(), archive.arguments({"to-dos", "-q", "-d", "text", "-j", "1"}), fromNothing());
   const Clock::time_point start = Clock::now();
-  ASSERT_TRUE(exitedWith(reference.wait(), 0)) << drive.read("stderr");
+  ASSERT_TRUE(exitedWith(reference.waitStatus(), 0)) << drive.read("stderr");
   const auto alone = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
   const auto expected = filesIn(drive.file("text"));
   ASSERT_EQ(expected.size(), 2000u);
@@ -133,12 +140,12 @@ TEST(CommandLineArchive, ARunStoppedAtAnyMomentLeavesNoTemporary) {
       }
       std::vector<std::string> options{"to-dos", "-q", "-d", "text", "-j", c.jobs};
       if (c.replacing) options.push_back("-f");
-      SpawnedProgram program(drive.path(), archive.arguments(options));
+      LaunchedProgram program(drive.path(), archive.arguments(options), fromNothing());
       // A moment within the run, however many jobs share it.
       const long within = alone.count() / std::min(std::stol(c.jobs), 4l);
       std::this_thread::sleep_for(std::uniform_int_distribution<long>(0, within)(random) * 1us);
       program.signal(c.signal);
-      const std::optional<int> status = program.wait();
+      const std::optional<int> status = program.waitStatus();
       EXPECT_TRUE(endedBy(status, c.signal) || exitedWith(status, 0)) << status.value_or(-1);
       EXPECT_FALSE(temporariesIn(drive.file("text")));
       for (const auto& [name, bytes] : filesIn(drive.file("text"))) {
@@ -165,15 +172,15 @@ TEST(CommandLineArchive, StoppedHalfWayAndRunAgainEveryFileIsConvertedOnce) {
       archive.arguments({"to-dos", "-n", "-k", "-d", "text/", "archive/BROKEN\n.WS"});
   std::size_t before = 0;
   {
-    SpawnedProgram first(drive.path(), arguments);
+    LaunchedProgram first(drive.path(), arguments, fromNothing());
     ASSERT_TRUE(waitUntil([&] { return countIn(drive.file("text")) >= 500; })) << "no start";
     first.signal(SIGINT);
-    ASSERT_TRUE(endedBy(first.wait(), SIGINT)) << drive.read("stderr");
+    ASSERT_TRUE(endedBy(first.waitStatus(), SIGINT)) << drive.read("stderr");
     EXPECT_FALSE(temporariesIn(drive.file("text")));
     before = countIn(drive.file("text"));
   }
-  SpawnedProgram again(drive.path(), arguments);
-  ASSERT_TRUE(exitedWith(again.wait(), 1));
+  LaunchedProgram again(drive.path(), arguments, fromNothing());
+  ASSERT_TRUE(exitedWith(again.waitStatus(), 1));
   const std::string converted = std::to_string(archive.files.size() - before);
   EXPECT_EQ(drive.read("stderr"),
             "swapdoc: 'archive/BROKEN'$'\\n''.WS': Is a directory\n"
@@ -181,8 +188,9 @@ TEST(CommandLineArchive, StoppedHalfWayAndRunAgainEveryFileIsConvertedOnce) {
                 converted + " files, " + std::to_string(before) + " skipped, 1 failed\n");
   EXPECT_FALSE(temporariesIn(drive.file("text")));
   std::filesystem::create_directory(drive.file("reference"));
-  SpawnedProgram reference(drive.path(), archive.arguments({"to-dos", "-q", "-d", "reference"}));
-  ASSERT_TRUE(exitedWith(reference.wait(), 0));
+  LaunchedProgram reference(drive.path(), archive.arguments({"to-dos", "-q", "-d", "reference"}),
+                            fromNothing());
+  ASSERT_TRUE(exitedWith(reference.waitStatus(), 0));
   EXPECT_EQ(filesIn(drive.file("text")), filesIn(drive.file("reference")));
   for (const std::string& file : archive.files) {
     struct stat input {};
@@ -223,7 +231,7 @@ TEST(CommandLineArchive, AStopAsTheOutputGoesInPlaceKeepsItOut) {
         drive.write("out.ws", "earlier");
         arguments.push_back("-f");
       }
-      SpawnedProgram program(drive.path(), arguments, c.blocked);
+      LaunchedProgram program(drive.path(), arguments, fromNothing(c.blocked));
       const int writer = ::open(drive.file("in.txt").c_str(), O_WRONLY);
       ASSERT_GE(writer, 0);
       const std::string text = "a line\r\n";
@@ -232,7 +240,7 @@ TEST(CommandLineArchive, AStopAsTheOutputGoesInPlaceKeepsItOut) {
       program.signal(SIGTERM);
       std::this_thread::sleep_for(c.beforeClose);
       ::close(writer);
-      const std::optional<int> status = program.wait();
+      const std::optional<int> status = program.waitStatus();
       EXPECT_TRUE(endedBy(status, SIGTERM)) << "status " << status.value_or(-1);
       EXPECT_EQ(drive.exists("out.ws") ? drive.read("out.ws") : "none",
                 replacing ? "earlier" : "none");
@@ -248,12 +256,13 @@ TEST(CommandLineArchive, TheRunEndsByTheSignalItself) {
     TemporaryDirectory drive;
     ASSERT_EQ(::mkfifo(drive.file("in.txt").c_str(), 0600), 0);
     Archive archive(drive, 3);
-    SpawnedProgram program(drive.path(),
-                           archive.arguments({"to-dos", "-d", "text", "in.txt", "-j", "2"}));
+    LaunchedProgram program(drive.path(),
+                            archive.arguments({"to-dos", "-d", "text", "in.txt", "-j", "2"}),
+                            fromNothing());
     const int writer = ::open(drive.file("in.txt").c_str(), O_WRONLY);
     ASSERT_GE(writer, 0);
     program.signal(signal);
-    const std::optional<int> status = program.wait();
+    const std::optional<int> status = program.waitStatus();
     ::close(writer);
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFSIGNALED(*status)) << "exited with " << WEXITSTATUS(*status);
@@ -328,47 +337,18 @@ TEST(CommandLineArchive, AFailureIsOneLineWhateverTheName) {
             "converted 0 files, 2 failed\n");
 }
 
-// Everything a shell command sends to a terminal with TERM as given ("" for
-// none), and its exit status.
+// Everything a shell command sends to a terminal of 10 rows with TERM as
+// given ("" for none), and its exit status.
 std::pair<std::string, int> onTerminal(const TemporaryDirectory& drive, const std::string& term,
                                        const std::string& command) {
-  int controller = -1;
-  winsize size{};
-  size.ws_row = 10;
-  size.ws_col = 80;
-  const pid_t child = ::forkpty(&controller, nullptr, nullptr, &size);
-  if (child == 0) {
-    if (term.empty()) {
-      ::unsetenv("TERM");
-    } else {
-      ::setenv("TERM", term.c_str(), 1);
-    }
-    const std::string line = "cd " + shellQuoted(drive.path().string()) +
-                             " && SWAPDOC=" + shellQuoted(swapdocBinary()) + " && " + command;
-    ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  std::string sent;
-  int status = -1;
-  const auto deadline = Clock::now() + 20s;
-  bool ended = false;
-  while (!ended && Clock::now() < deadline) {
-    ended = ::waitpid(child, &status, WNOHANG) == child;
-    // What the terminal has; once the command has ended, all of it.
-    pollfd ready{controller, POLLIN, 0};
-    while (::poll(&ready, 1, ended ? 0 : 10) == 1 && (ready.revents & POLLIN) != 0) {
-      char bytes[4096];
-      const ssize_t got = ::read(controller, bytes, sizeof bytes);
-      if (got <= 0) break;
-      sent.append(bytes, static_cast<std::size_t>(got));
-    }
-  }
-  if (!ended) {
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
-  }
-  ::close(controller);
-  return {sent, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+  PtyRun run;
+  run.command = {"/bin/sh", "-c",
+                 "cd " + shellQuoted(drive.path().string()) +
+                     " && SWAPDOC=" + shellQuoted(swapdocBinary()) + " && " + command};
+  run.environment = {"TERM=" + term};
+  run.rows = 10;
+  const PtyRun::Result result = run.run();
+  return {result.terminal, result.status};
 }
 
 // A slow FILE whose name needs quoting: its progress line after a second.

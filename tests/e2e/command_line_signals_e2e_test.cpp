@@ -91,7 +91,9 @@ TEST(CommandLineSignals, ASignalIgnoredAtTheStartStaysIgnored) {
   for (const Sent& sent : ignored) {
     SCOPED_TRACE(sent.name);
     TemporaryDirectory drive;
-    LaunchedProgram program(drive.path(), {"to-ws", "-o", "out.ws"}, {sent.number});
+    LaunchedProgram program(
+        drive.path(), {"to-ws", "-o", "out.ws"},
+        {.pipedInput = true, .keptOutput = false, .ignored = {sent.number}, .blocked = {}});
     ASSERT_TRUE(heldWhileConverting(program));
     EXPECT_TRUE(program.ignores(sent.number));
     EXPECT_FALSE(program.catches(sent.number));

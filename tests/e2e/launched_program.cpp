@@ -17,28 +17,31 @@ namespace swapdoc::testing {
 namespace {
 
 // In the child, between fork and exec: only calls that are safe there.
-[[noreturn]] void startChild(const std::filesystem::path& directory, int input,
+[[noreturn]] void startChild(const std::filesystem::path& directory, int input, const char* output,
                              const std::filesystem::path& errors, char* const* argv,
-                             const std::vector<int>& ignored) {
+                             const Launch& launch) {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = SIG_DFL;
   for (int number = 1; number < NSIG; ++number) ::sigaction(number, &action, nullptr);
   action.sa_handler = SIG_IGN;
-  for (const int number : ignored) ::sigaction(number, &action, nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (const int number : launch.ignored) ::sigaction(number, &action, nullptr);
+  sigset_t mask;
+  sigemptyset(&mask);
+  for (const int number : launch.blocked) sigaddset(&mask, number);
+  ::sigprocmask(SIG_SETMASK, &mask, nullptr);
   // A process group of its own, which the test ends whole.
   ::setpgid(0, 0);
   // The signals that dump core end it without leaving one behind.
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
-  const int output = ::open("/dev/null", O_WRONLY);
+  if (::chdir(directory.c_str()) != 0) ::_exit(127);
+  if (input < 0) input = ::open("/dev/null", O_RDONLY);
+  const int out = launch.keptOutput ? ::open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                                    : ::open("/dev/null", O_WRONLY);
   const int error = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (::chdir(directory.c_str()) != 0 || output < 0 || error < 0 ||
-      ::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0 ||
-      ::dup2(error, STDERR_FILENO) < 0) {
+  if (input < 0 || out < 0 || error < 0 || ::dup2(input, STDIN_FILENO) < 0 ||
+      ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(error, STDERR_FILENO) < 0) {
     ::_exit(127);
   }
   ::execv(argv[0], argv);
@@ -48,19 +51,19 @@ namespace {
 }  // namespace
 
 LaunchedProgram::LaunchedProgram(const std::filesystem::path& directory,
-                                 const std::vector<std::string>& arguments,
-                                 const std::vector<int>& ignored) {
+                                 const std::vector<std::string>& arguments, Launch launch) {
   std::vector<std::string> words{swapdocBinary()};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   const std::filesystem::path errors = directory / "stderr";
-  int pipe[2];
-  if (::pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+  const std::string output = (directory / "stdout").string();
+  int pipe[2] = {-1, -1};
+  if (launch.pipedInput && ::pipe2(pipe, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
   pid_ = ::fork();
-  if (pid_ == 0) startChild(directory, pipe[0], errors, argv.data(), ignored);
-  ::close(pipe[0]);
+  if (pid_ == 0) startChild(directory, pipe[0], output.c_str(), errors, argv.data(), launch);
+  if (pipe[0] >= 0) ::close(pipe[0]);
   input_ = pipe[1];
   if (pid_ < 0) throw std::runtime_error("no fork");
   ::setpgid(pid_, pid_);
@@ -118,13 +121,23 @@ bool LaunchedProgram::catches(int number) const {
 }
 
 std::optional<int> LaunchedProgram::waitForExit(std::chrono::milliseconds timeout) {
+  const std::optional<int> status = waitStatus(timeout);
+  if (!status) return std::nullopt;
+  return WIFEXITED(*status) ? WEXITSTATUS(*status) : 128 + WTERMSIG(*status);
+}
+
+// The program is left unreaped (WNOWAIT), so that its process group's number
+// stays its own until the group is ended.
+std::optional<int> LaunchedProgram::waitStatus(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!status_) {
     siginfo_t ended{};
     const int failed =
         ::waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT);
     if (failed == 0 && ended.si_pid == pid_) {
-      status_ = ended.si_code == CLD_EXITED ? ended.si_status : 128 + ended.si_status;
+      status_ = ended.si_code == CLD_EXITED ? W_EXITCODE(ended.si_status, 0)
+                                            : W_EXITCODE(0, ended.si_status) |
+                                                  (ended.si_code == CLD_DUMPED ? WCOREFLAG : 0);
     } else if (failed != 0 || std::chrono::steady_clock::now() >= deadline) {
       return std::nullopt;
     } else {

@@ -8,14 +8,26 @@
 
 namespace swapdoc::testing {
 
-// The swapdoc binary started straight from the test, not through a shell: in
-// `directory`, with `arguments`, standard input a pipe the test writes,
-// standard error a file, every signal at its default but the `ignored` ones,
-// which it starts with ignored, as nohup or `trap '' HUP` would leave them.
+// How the program is started, as a parent may leave it: what its standard
+// input is, whether its standard output is kept, and the signals it starts
+// with ignored (as nohup or `trap '' HUP` leave them) or blocked. Every other
+// signal starts at its default.
+struct Launch {
+  // A pipe the test writes, or /dev/null.
+  bool pipedInput = true;
+  // Standard output to the file "stdout" in the directory, or /dev/null.
+  bool keptOutput = false;
+  std::vector<int> ignored;
+  std::vector<int> blocked;
+};
+
+// The swapdoc binary started straight from the test, not through a shell, in
+// a process group of its own: in `directory`, with `arguments`, standard
+// error the file "stderr" there, as `launch` says for the rest.
 class LaunchedProgram {
  public:
   LaunchedProgram(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
-                  const std::vector<int>& ignored = {});
+                  Launch launch = {});
   ~LaunchedProgram();
   LaunchedProgram(const LaunchedProgram&) = delete;
   LaunchedProgram& operator=(const LaunchedProgram&) = delete;
@@ -32,6 +44,9 @@ class LaunchedProgram {
   bool catches(int number) const;
   // The exit status once it has ended, 128 + n after signal n.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // The status as waitpid gives it once it has ended, so that an end by a
+  // signal can be told from an exit with the same number.
+  std::optional<int> waitStatus(std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
  private:
   bool inSignalMask(const std::string& field, int number) const;

@@ -1,5 +1,5 @@
-// The scripts behind `make install`, `make uninstall`, `make lint` and
-// `make test`, run as the Makefile runs them.
+// The scripts behind `make install`, `make uninstall`, `make lint`,
+// `make test` and the package's changelog, run as the build runs them.
 
 #include <gtest/gtest.h>
 
@@ -95,6 +95,33 @@ TEST(Lint, WithoutRunClangTidyItFailsAndSaysWhatToInstall) {
   EXPECT_EQ(scratch.read("log").find("no findings"), std::string::npos);
 }
 
+// The package's changelog is NEWS.md's releases as Debian writes them: each
+// heading an entry dated by its day, each item a line, backticks and
+// comments gone; a NEWS.md whose newest release is not the version fails.
+TEST(Changelog, IsMadeFromNewsAndRefusesAnotherVersion) {
+  TemporaryDirectory scratch;
+  scratch.write("NEWS.md",
+                "# news\n\nIntroduction.\n\n## 2.0.0 (2027-01-03)\n\n"
+                "- `to-md` at last,\n  on two lines.\n<!-- trim unless it lands -->\n"
+                "- One more.\n\n## 1.0.0 (2026-02-28)\n\n- First.\n");
+  const auto made = [&](const std::string& version) {
+    return logged(scratch, "sh " + shellQuoted(SWAPDOC_SOURCE_DIR "/doc/changelog-from-news.sh") +
+                               " " + shellQuoted(scratch.file("NEWS.md").string()) + " " + version +
+                               " 'A B <a@b.example>' " +
+                               shellQuoted(scratch.file("changelog").string()));
+  };
+  ASSERT_EQ(made("2.0.0"), 0) << scratch.read("log");
+  EXPECT_EQ(scratch.read("changelog"),
+            "swapdoc (2.0.0) unstable; urgency=medium\n\n"
+            "  * to-md at last,\n    on two lines.\n  * One more.\n\n"
+            " -- A B <a@b.example>  Sun, 03 Jan 2027 00:00:00 +0000\n\n"
+            "swapdoc (1.0.0) unstable; urgency=medium\n\n  * First.\n\n"
+            " -- A B <a@b.example>  Sat, 28 Feb 2026 00:00:00 +0000\n");
+  EXPECT_EQ(made("2.0.1"), 1);
+  EXPECT_NE(scratch.read("log").find("the newest release"), std::string::npos)
+      << scratch.read("log");
+}
+
 // A build tree of its own with the given CTest lines.
 void writeStage(TemporaryDirectory& scratch, const std::string& name, const std::string& tests) {
   std::filesystem::create_directories(scratch.file(name + "-source"));
@@ -113,6 +140,49 @@ std::vector<std::string> lastLines(const std::string& text, std::size_t count) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   if (lines.size() > count) lines.erase(lines.begin(), lines.end() - static_cast<long>(count));
   return lines;
+}
+
+// A finding fails the run and is said once, though two files include the
+// header it is in; clean sources pass.
+TEST(Lint, AFindingFailsTheRunAndIsSaidOnce) {
+  ASSERT_TRUE(installed("run-clang-tidy"))
+      << "run-clang-tidy is not installed: install the package clang-tidy";
+  TemporaryDirectory scratch;
+  std::filesystem::create_directories(scratch.file("source/src/lib"));
+  std::filesystem::create_directories(scratch.file("build"));
+  std::filesystem::copy_file(SWAPDOC_SOURCE_DIR "/.clang-tidy", scratch.file("source/.clang-tidy"));
+  const std::string source = scratch.file("source").string();
+  const auto lint = [&](const std::string& header) {
+    // Included as the program's sources include their headers.
+    scratch.write("source/src/lib/shared.h", header);
+    scratch.write("source/src/one.cpp",
+                  "#include \"lib/shared.h\"\nint one() { return twice(1); }\n");
+    scratch.write("source/src/two.cpp",
+                  "#include \"lib/shared.h\"\nint two() { return twice(2); }\n");
+    std::string commands = "[";
+    for (const char* file : {"one.cpp", "two.cpp"}) {
+      const std::string path = source + "/src/" + file;
+      commands += std::string(commands.size() > 1 ? "," : "") + "{\"directory\": \"" +
+                  scratch.file("build").string() + "\", \"command\": \"c++ -std=c++20 -I" + source +
+                  "/src -c " + path + "\", \"file\": \"" + path + "\"}";
+    }
+    scratch.write("build/compile_commands.json", commands + "]\n");
+    return logged(scratch, tool("lint.sh") + " " + shellQuoted(scratch.file("build").string()) +
+                               " " + shellQuoted(source) + " 2");
+  };
+  EXPECT_EQ(lint("#pragma once\ninline int twice(int n) {\n  if (n > 0)\n    return 2 * n;\n"
+                 "  return 0;\n}\n"),
+            1);
+  const std::string log = scratch.read("log");
+  EXPECT_EQ(lastLines(log, 2),
+            (std::vector<std::string>{
+                source + "/src/lib/shared.h:3:13: warning: statement should be inside braces "
+                         "[readability-braces-around-statements]",
+                "clang-tidy: 1 finding"}))
+      << log;
+  EXPECT_EQ(lint("#pragma once\ninline int twice(int n) { return 2 * n; }\n"), 0)
+      << scratch.read("log");
+  EXPECT_NE(scratch.read("log").find("clang-tidy: no findings"), std::string::npos);
 }
 
 TEST(TestSummary, EveryStageIsSummedAndOneFailureFailsTheRun) {
@@ -142,6 +212,39 @@ TEST(TestSummary, EveryStageIsSummedAndOneFailureFailsTheRun) {
       << scratch.read("log");
   EXPECT_EQ(logged(scratch, tool("run-tests.sh") + " 2 " + stage("good") + " " + stage("none")), 1);
   EXPECT_NE(scratch.read("log").find("none gave no result"), std::string::npos)
+      << scratch.read("log");
+}
+
+// The terminal gets a stage's failures and its result, the full log every
+// line; a lint that cannot look fails the run, named in the summary.
+TEST(TestSummary, TheTerminalShowsFailuresAndTheFullLogHasEverything) {
+  TemporaryDirectory scratch;
+  writeStage(scratch, "mixed",
+             "add_test(NAME quietly_passes COMMAND ${CMAKE_COMMAND} -E true)\n"
+             "add_test(NAME loudly_fails COMMAND ${CMAKE_COMMAND} -E false)\n");
+  const std::string full = scratch.file("full.log").string();
+  const std::string stage = shellQuoted("mixed:" + scratch.file("mixed").string() + ":mixed");
+  EXPECT_EQ(logged(scratch, tool("run-tests.sh") + " --log " + shellQuoted(full) + " 2 " + stage),
+            1);
+  const std::string shown = scratch.read("log");
+  const std::string logged_in_full = scratch.read("full.log");
+  EXPECT_EQ(shown.find("quietly_passes"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("loudly_fails"), std::string::npos) << shown;
+  EXPECT_NE(logged_in_full.find("quietly_passes"), std::string::npos) << logged_in_full;
+  EXPECT_EQ(lastLines(shown, 3),
+            (std::vector<std::string>{"the full log: " + full,
+                                      "== all stages: mixed 1 passed, 1 failed of 2",
+                                      "tests: 1 passed, 1 failed"}))
+      << shown;
+
+  writeStage(scratch, "good", "add_test(NAME passes COMMAND ${CMAKE_COMMAND} -E true)\n");
+  EXPECT_EQ(logged(scratch, tool("run-tests.sh") + " --lint " +
+                                shellQuoted(scratch.file("no-such-tree").string()) + " 2 " +
+                                shellQuoted("good:" + scratch.file("good").string() + ":good")),
+            1);
+  EXPECT_EQ(lastLines(scratch.read("log"), 2),
+            (std::vector<std::string>{"== all stages: lint failed; good 1 passed, 0 failed of 1",
+                                      "tests: 1 passed, 0 failed"}))
       << scratch.read("log");
 }
 

@@ -87,7 +87,11 @@ PtyRun::Result PtyRun::run() const {
   std::vector<char*> envp;
   for (const std::string& v : variables) envp.push_back(const_cast<char*>(v.c_str()));
   envp.push_back(nullptr);
-  const std::string binary = swapdocBinary();
+  std::vector<std::string> words = command;
+  if (words.empty()) words.push_back(swapdocBinary());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
 
   const pid_t child = ::fork();
   if (child == 0) {
@@ -100,8 +104,7 @@ PtyRun::Result PtyRun::run() const {
     // A crash ends it without leaving a core file behind.
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
-    char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
-    ::execve(binary.c_str(), argv, envp.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   if (!terminalIn) {

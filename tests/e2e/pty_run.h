@@ -7,11 +7,13 @@
 
 namespace swapdoc::testing {
 
-// One run of the swapdoc binary on a pseudo-terminal of its own (its
-// controlling terminal), with standard input and output each the terminal
-// or a pipe, so that the bytes it sends and the settings it leaves can be
-// read exactly.
+// One run of the swapdoc binary (or of a command that runs it) on a
+// pseudo-terminal of its own (its controlling terminal), with standard input
+// and output each the terminal or a pipe, so that the bytes it sends and the
+// settings it leaves can be read exactly.
 struct PtyRun {
+  // The program and its arguments; the swapdoc binary alone when empty.
+  std::vector<std::string> command;
   // "NAME=value" added to the environment; TERM is xterm-256color and
   // LC_ALL C.UTF-8 unless given here. "NAME=" alone removes NAME.
   std::vector<std::string> environment;

@@ -146,8 +146,8 @@ TEST(Readme, TheRefusedAnswerExampleFallsBehindAsTold) {
   EXPECT_EQ(drive.read("x").rfind("an earlier run's text\r\n", 0), 0u);
 }
 
-// The packages named after `marker`'s table row for `command`, with "the
-// above" standing for those of the first row.
+// The packages named in the table row for `command`, with "the first row's"
+// standing for those of the first row.
 std::set<std::string> packagesInTable(const std::string& command) {
   const std::vector<std::string> lines = readmeLines();
   auto row = std::find(lines.begin(), lines.end(), "<!-- packages -->");
@@ -164,7 +164,7 @@ std::set<std::string> packagesInTable(const std::string& command) {
     std::istringstream items(needs);
     for (std::string item; std::getline(items, item, ',');) {
       item.erase(0, item.find_first_not_of(' '));
-      if (!item.empty() && item != "the above") packages.insert(item);
+      if (!item.empty() && item != "the first row's") packages.insert(item);
     }
     if (firstRow) first = packages;
     firstRow = false;
@@ -190,6 +190,7 @@ TEST(Readme, EachCommandNeedsWhatItsRowSays) {
       {"make install", ""},
       {"make bench", ""},
       {"make test", "--test"},
+      {"make check", "--test"},
       {"make package", "--package"},
       {"make lint", "--lint"},
   };

@@ -165,14 +165,15 @@ struct Ending {
   int number;
 };
 
+// ctest names each test by it: Signals/EndingSignal.X/SIGTERM.
+void PrintTo(const Ending& ending, std::ostream* out) {
+  *out << "SIG" << ending.name;
+}
+
 // Every signal whose default action ends a process ends the run as the end
 // of a run does: the output closed with its end mark, the terminal as it
 // was, then the signal's own end. A crash signal sent from outside is a
 // request to end too.
-std::string endingName(const ::testing::TestParamInfo<Ending>& tested) {
-  return tested.param.name;
-}
-
 class EndingSignal : public HeldConversion, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(EndingSignal, DuringAConversionEndsTheRunCleanly) {
@@ -200,8 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                                            Ending{"XCPU", SIGXCPU}, Ending{"VTALRM", SIGVTALRM},
                                            Ending{"PROF", SIGPROF}, Ending{"PWR", SIGPWR},
                                            Ending{"IO", SIGIO}, Ending{"RTMIN", SIGRTMIN},
-                                           Ending{"RTMAX", SIGRTMAX}, Ending{"SEGV", SIGSEGV}),
-                         endingName);
+                                           Ending{"RTMAX", SIGRTMAX}, Ending{"SEGV", SIGSEGV}));
 
 // Started with a signal ignored (nohup, `trap '' HUP`), the run leaves it
 // ignored: sent during a conversion, it changes nothing.
@@ -224,8 +224,7 @@ TEST_P(IgnoredSignal, SentDuringAConversionTheRunGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Signals, IgnoredSignal,
                          ::testing::Values(Ending{"HUP", SIGHUP}, Ending{"INT", SIGINT},
                                            Ending{"TERM", SIGTERM}, Ending{"USR1", SIGUSR1},
-                                           Ending{"RTMIN", SIGRTMIN}),
-                         endingName);
+                                           Ending{"RTMIN", SIGRTMIN}));
 
 // Bytes typed on the terminal that the program has not read yet.
 int typedAndUnread(const std::string& tty) {

@@ -82,6 +82,32 @@ TEST(FileDialogue, AFailedOutputFileKeepsTheInputAndAsksForTheOutputAgain) {
   EXPECT_EQ(h.drive.read("OUT.WS"), closedFile("text\r\n"));
 }
 
+// A symbolic link at the output's name is never written through, whether
+// what it names exists or not: its open fails like any other name's that
+// cannot be opened, and the file it names stays as it was.
+TEST(FileDialogue, AnOutputNameThatIsASymbolicLinkIsRefusedAndAskedAgain) {
+  ProgramHarness h;
+  h.drive.write("IN.TXT", "text\r\n\x1a");
+  testing::TemporaryDirectory elsewhere;
+  elsewhere.write("victim", "theirs");
+  std::filesystem::create_symlink(elsewhere.file("victim"), h.drive.file("OUT.TXT"));
+  std::filesystem::create_symlink(elsewhere.file("none"), h.drive.file("NEW.TXT"));
+  run(h, "IN.TXT\nOUT.TXT\nNEW.TXT\nOUT.WS\n");
+  EXPECT_EQ(dialogueRows(h), (Rows{
+                                 "file to convert:IN.TXT",
+                                 "Convert to file:OUT.TXT",
+                                 "===Filespec Error===",
+                                 "Convert to file:NEW.TXT",
+                                 "===Filespec Error===",
+                                 "Convert to file:OUT.WS",
+                                 "",
+                             }));
+  EXPECT_EQ(elsewhere.read("victim"), "theirs");
+  EXPECT_FALSE(elsewhere.exists("none")) << "nothing is made where a link points";
+  EXPECT_TRUE(std::filesystem::is_symlink(h.drive.file("OUT.TXT")));
+  EXPECT_EQ(h.drive.read("OUT.WS"), closedFile("text\r\n"));
+}
+
 TEST(FileDialogue, AWriteProtectedDisk) {
   ProgramHarness h;
   h.faults.failCreate(errors::DISK_WRITE_PROTECT);

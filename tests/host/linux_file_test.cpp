@@ -227,6 +227,95 @@ TEST(LinuxFile, AClosedFileKeepsNoReservedRoom) {
   }
 }
 
+// An output that others wrote to first (standard output opened for
+// appending, or after a command's own output): every cut, reservation and
+// record counts from where this file's bytes begin, so nothing before them
+// is ever cut or overwritten, however the writing ends.
+TEST(LinuxFile, AnOutputThatBeganAfterOthersBytesKeepsThem) {
+  const std::string before = "hello\n";
+  const std::uint64_t none = FillingDiskCalls::NO_LIMIT;
+  struct Case {
+    const char* name;
+    bool append;  // O_APPEND, else opened at offset 0 and written up to the end
+    std::optional<std::uint64_t> room;
+    std::uint64_t limit;
+    std::uint64_t records;  // written, or where the disk is full
+  };
+  const std::uint64_t many = FIRST + 2 * STRETCH_RECORDS + 3;
+  const Case cases[] = {
+      {"appended", true, std::nullopt, none, many},
+      {"after another's bytes", false, std::nullopt, none, many},
+      {"appended to a full disk", true, before.size() + 100 * RECORD_SIZE + 64, none, 100},
+      {"appended past the first stretch", true,
+       before.size() + (STRETCH_RECORDS + 88) * RECORD_SIZE + 10, none, STRETCH_RECORDS + 88},
+      {"appended under a size limit", true, std::nullopt, before.size() + 700 * RECORD_SIZE + 50,
+       700},
+      {"after another's bytes under a size limit", false, std::nullopt,
+       before.size() + 300 * RECORD_SIZE, 300},
+  };
+  for (const Case& c : cases) {
+    TemporaryDirectory drive;
+    drive.write("OUT", before);
+    const int fd = ::open(drive.file("OUT").c_str(), O_WRONLY | (c.append ? O_APPEND : 0));
+    ASSERT_GE(fd, 0);
+    // Where the next byte goes, for the disk's count of its room.
+    ::lseek(fd, 0, SEEK_END);
+    FillingDiskCalls calls;
+    calls.room = c.room;
+    calls.limit = c.limit;
+    {
+      LinuxFile file(fd, LinuxFile::Use::Writing, {}, nullptr, calls);
+      int error = 0;
+      EXPECT_EQ(writeRecords(file, many, error), c.records) << c.name;
+      EXPECT_EQ(error, c.records == many ? 0 : errors::DISK_FULL) << c.name;
+      EXPECT_FALSE(calls.crossedLimit) << c.name;
+      EXPECT_EQ(errorOf([&] { file.close(); }), 0) << c.name;
+    }
+    EXPECT_EQ(drive.read("OUT"), before + recordsUpTo(c.records)) << c.name;
+  }
+}
+
+// What a stream (a pipe) is sent while the file is written ends with a
+// whole line: the buffer goes up to its last line end, and the rest waits
+// for the next; a buffer of no line end at all goes whole. Closed, the
+// stream has everything.
+TEST(LinuxFile, AStreamIsSentWholeLinesUntilTheEnd) {
+  for (const bool lines : {true, false}) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+    std::string all;
+    for (int line = 0; all.size() < 40 * RECORD_SIZE; ++line) {
+      all += lines ? "line " + std::to_string(line) + " of a text\n" : "no line end ";
+    }
+    all.resize(40 * RECORD_SIZE);
+    std::string sent;
+    const auto drain = [&] {
+      char bytes[4096];
+      for (ssize_t got = 0; (got = ::read(ends[0], bytes, sizeof bytes)) > 0;) {
+        sent.append(bytes, static_cast<std::size_t>(got));
+      }
+    };
+    {
+      LinuxFile file(ends[1], LinuxFile::Use::Writing, {}, nullptr, systemDiskCalls(),
+                     4 * RECORD_SIZE);
+      for (std::size_t at = 0; at < all.size(); at += RECORD_SIZE) {
+        file.write({reinterpret_cast<const std::uint8_t*>(all.data() + at), RECORD_SIZE});
+        drain();
+        EXPECT_TRUE(all.starts_with(sent));
+        if (lines && !sent.empty()) {
+          EXPECT_EQ(sent.back(), '\n') << sent.size();
+        }
+      }
+      EXPECT_GT(sent.size(), all.size() / 2) << "sent as it goes";
+      file.close();
+    }
+    drain();
+    EXPECT_TRUE(sent == all) << lines;
+    ::close(ends[0]);
+  }
+}
+
 // Reads `data` from a file or a pipe while looking ahead of the reads, near
 // and past the buffer, as the reads deliver it: what a look shows is what
 // the reads then deliver, and what the file held read ahead before a look

@@ -146,6 +146,80 @@ TEST(Terminfo, DamagedEntriesAreNone) {
   EXPECT_FALSE(parseTerminfo(negativeCount));
 }
 
+// A legacy entry made byte by byte: its flags as given, no numbers, and
+// the string offsets as given over a table of `tableSize` bytes.
+std::vector<std::uint8_t> entryOf(const std::vector<std::uint8_t>& flags,
+                                  const std::vector<int>& offsets, std::size_t tableSize) {
+  std::vector<std::uint8_t> bytes;
+  const auto put = [&](int value) {
+    bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+  };
+  const std::string names = "sd-made|made";
+  for (const int value : {0432, static_cast<int>(names.size() + 1), static_cast<int>(flags.size()),
+                          0, static_cast<int>(offsets.size()), static_cast<int>(tableSize)}) {
+    put(value);
+  }
+  bytes.insert(bytes.end(), names.begin(), names.end());
+  bytes.push_back(0);
+  bytes.insert(bytes.end(), flags.begin(), flags.end());
+  if (bytes.size() % 2 != 0) bytes.push_back(0);
+  for (const int offset : offsets) put(offset);
+  for (std::size_t at = 0; at < tableSize; ++at) bytes.push_back(at + 1 == tableSize ? 0 : 'x');
+  return bytes;
+}
+
+// As infocmp reads them: a flag's byte is signed, set above zero (tic writes
+// 1), absent at zero or -1 and cancelled below; a string has a value where
+// its offset lies inside the table, and none where it is absent (-1),
+// cancelled (-2) or past the table. Flags and strings past their counts
+// are unset.
+TEST(Terminfo, OddFlagBytesAndStringOffsetsReadAsTheDatabaseMeansThem) {
+  constexpr std::size_t HARD_COPY = 7;
+  constexpr std::size_t GENERIC = 6;
+  for (const int value : {0, 1, 2, 0x7F, 0x80, 0xFE, 0xFF}) {
+    for (const std::size_t flag : {GENERIC, HARD_COPY}) {
+      std::vector<std::uint8_t> flags(8, 0);
+      flags[flag] = static_cast<std::uint8_t>(value);
+      const std::optional<TerminfoEntry> read = parseTerminfo(entryOf(flags, {}, 0));
+      ASSERT_TRUE(read) << value;
+      EXPECT_EQ(read->usable, value == 0 || value >= 0x80) << "flag " << flag << " byte " << value;
+    }
+  }
+  const std::optional<TerminfoEntry> fewFlags = parseTerminfo(entryOf({1, 1, 1, 1, 1, 1}, {}, 0));
+  ASSERT_TRUE(fewFlags);
+  EXPECT_TRUE(fewFlags->usable) << "neither gn nor hc among six flags";
+  EXPECT_FALSE(fewFlags->cursorAddress);
+
+  constexpr std::size_t TABLE = 8;
+  const std::pair<int, bool> offsets[] = {{0, true},       {TABLE - 1, true}, {TABLE, false},
+                                          {-1, false},     {-2, false},       {0x7FFF, false},
+                                          {-0x8000, false}};
+  for (const auto& [offset, present] : offsets) {
+    // el is string 6, cup string 10.
+    std::vector<int> strings(11, -1);
+    strings[10] = offset;
+    strings[6] = offset;
+    const std::optional<TerminfoEntry> read = parseTerminfo(entryOf({}, strings, TABLE));
+    ASSERT_TRUE(read) << offset;
+    EXPECT_EQ(read->cursorAddress, present) << offset;
+    EXPECT_EQ(read->clearToLineEnd, present) << offset;
+    EXPECT_TRUE(read->usable);
+  }
+  std::vector<int> tooFew(10, 0);
+  const std::optional<TerminfoEntry> noCup = parseTerminfo(entryOf({}, tooFew, TABLE));
+  ASSERT_TRUE(noCup);
+  EXPECT_FALSE(noCup->cursorAddress) << "cup lies past ten strings";
+  EXPECT_TRUE(noCup->clearToLineEnd);
+  // Every cut of a made entry is none, and the whole one reads.
+  const std::vector<std::uint8_t> whole = entryOf({0, 0, 0, 0, 0, 0, 0, 1}, tooFew, TABLE);
+  for (std::size_t size = 0; size < whole.size(); ++size) {
+    EXPECT_FALSE(parseTerminfo(std::vector<std::uint8_t>(whole.begin(), whole.begin() + size)))
+        << size;
+  }
+  EXPECT_TRUE(parseTerminfo(whole));
+}
+
 TEST(Terminfo, PlacesFollowTheEnvironment) {
   struct Case {
     const char* what;

@@ -9,14 +9,22 @@
 namespace swapdoc::testing {
 
 ScriptedKeyboard& ScriptedKeyboard::type(std::string_view text) {
-  for (const char c : text) {
-    keys_.push_back(Key::character(c == '\n' ? 13 : static_cast<std::uint8_t>(c)));
+  for (const char c : text) press(Key::character(c == '\n' ? 13 : static_cast<std::uint8_t>(c)));
+  return *this;
+}
+
+ScriptedKeyboard& ScriptedKeyboard::paste(std::string_view text) {
+  type(text);
+  // All but the first came with the key before them.
+  for (std::size_t at = pasted_.size() - text.size() + 1; at < pasted_.size(); ++at) {
+    pasted_[at] = true;
   }
   return *this;
 }
 
 ScriptedKeyboard& ScriptedKeyboard::press(Key key) {
   keys_.push_back(key);
+  pasted_.push_back(false);
   return *this;
 }
 
@@ -25,6 +33,7 @@ Key ScriptedKeyboard::waitForKey() {
   if (keys_.empty()) return Key::breakKey();
   const Key key = keys_.front();
   keys_.pop_front();
+  pasted_.pop_front();
   return key;
 }
 

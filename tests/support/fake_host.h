@@ -24,18 +24,23 @@ class ScriptedKeyboard : public Keyboard {
   // Ctrl+Break pressed once the keys before it have been read.
   ScriptedKeyboard& breakHere() { return press(Key::breakKey()); }
   void setBreakFlag() { breakFlag_ = true; }
+  // Keys that come at once, as a paste brings them: while the next key is
+  // one of them, keys are waiting.
+  ScriptedKeyboard& paste(std::string_view text);
   // The keys stand for a script's lines, as from a pipe.
   void setFromScript() { fromScript_ = true; }
 
   Key waitForKey() override;
   bool takeBreakFlag() override;
   bool keysFromScript() const override { return fromScript_; }
+  bool keysWaiting() override { return !pasted_.empty() && pasted_.front(); }
 
   int waits() const { return waits_; }
   bool exhausted() const { return keys_.empty(); }
 
  private:
   std::deque<Key> keys_;
+  std::deque<bool> pasted_;  // a key each: whether it came with the one before
   bool breakFlag_ = false;
   bool fromScript_ = false;
   int waits_ = 0;

@@ -30,8 +30,9 @@ namespace inline_codes {
 constexpr std::array<bool, 256> plainCodes() {
   std::array<bool, 256> plain{};
   for (std::size_t code = ' ' + 1; code < plain.size(); ++code) plain[code] = code != 127;
-  for (const char c : std::string_view("\\`|*~^_$<&@[]"))
+  for (const char c : std::string_view("\\`|*~^_$<&@[]")) {
     plain[static_cast<std::uint8_t>(c)] = false;
+  }
   return plain;
 }
 inline constexpr std::array<bool, 256> PLAIN = plainCodes();

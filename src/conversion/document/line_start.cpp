@@ -44,8 +44,9 @@ LineStartVerdict ruledLine(std::string_view start, const LineStartContext& conte
                            std::size_t fewest) {
   const char rule = start.front();
   const char allowed[] = {rule, ' '};
-  if (start.find_first_not_of(std::string_view(allowed, 2)) != std::string_view::npos)
+  if (start.find_first_not_of(std::string_view(allowed, 2)) != std::string_view::npos) {
     return none();
+  }
   if (!context.lineEnds) {
     return start.size() >= LINE_START_LONGEST ? escape(0) : undecided();
   }

@@ -303,8 +303,9 @@ void WordStarReader::readDamaged(std::span<const std::uint8_t> bytes, std::size_
     const std::uint8_t byte = bytes[at];
     if (afterCr_ && takeLineFeed(byte)) continue;
     if (byte == CR || byte == SOFT_CR) {
-      if (at + 1 < bytes.size() && (bytes[at + 1] & LOW_BITS) == LF)
+      if (at + 1 < bytes.size() && (bytes[at + 1] & LOW_BITS) == LF) {
         takeControl(CR, byte == SOFT_CR);
+      }
     } else if (byte >= BLANK && byte != DELETE && byte != SOFT_CR) {
       put(byte == SOFT_SPACE ? BLANK : byte);
     }

@@ -33,18 +33,40 @@ std::size_t utf8Length(std::string_view text) {
 
 namespace {
 
+// The code point of a valid UTF-8 character of `length` bytes.
+char32_t codePointOf(std::string_view text, std::size_t length) {
+  const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(text[at]); };
+  if (length == 1) return byte(0);
+  char32_t point = byte(0) & (0x7fu >> length);
+  for (std::size_t at = 1; at < length; ++at) point = (point << 6) | (byte(at) & 0x3fu);
+  return point;
+}
+
+// What can turn or break the line a message stands on though it draws
+// nothing itself: the marks and embeddings that reorder text, and the line
+// and paragraph separators.
+bool reordersOrBreaks(char32_t point) {
+  return point == 0x061c || point == 0x200e || point == 0x200f ||
+         (point >= 0x202a && point <= 0x202e) || (point >= 0x2066 && point <= 0x2069) ||
+         point == 0x2028 || point == 0x2029;
+}
+
 // The length of the printable UTF-8 character at the front of `text`, or 0
-// for a control character, a C1 control or a byte that starts no valid
-// sequence.
+// for a control character, a C1 control, a character that reorders or
+// breaks the line, or a byte that starts no valid sequence.
 std::size_t printableLength(std::string_view text) {
   const auto lead = static_cast<std::uint8_t>(text[0]);
   if (lead < 0x80) return lead >= 0x20 && lead != 0x7f ? 1 : 0;
   // U+0080 to U+009F, the C1 controls.
   if (lead == 0xc2 && text.size() > 1 && static_cast<std::uint8_t>(text[1]) < 0xa0) return 0;
-  return utf8Length(text);
+  const std::size_t length = utf8Length(text);
+  if (length == 0 || reordersOrBreaks(codePointOf(text, length))) return 0;
+  return length;
 }
 
 bool needsQuoting(std::string_view name) {
+  // An empty name would show as nothing at all.
+  if (name.empty()) return true;
   for (std::size_t at = 0; at < name.size();) {
     const std::size_t length = printableLength(name.substr(at));
     if (length == 0) return true;

@@ -61,10 +61,13 @@ void Console::refusalSound() {
 }
 
 // A tone waits for the one before so that a typist hears each; a script's
-// keys are typed by no one, and there a tone holds nothing up.
+// keys are typed by no one, and there a tone holds nothing up. Keys that
+// came at once (a paste) sound one tone between them and wait for none.
 void Console::sound(int frequencyHz, Microseconds duration) {
   if (keysFromScript()) {
     tones_.soundAtOnce(frequencyHz, duration);
+  } else if (keyboard_.keysWaiting()) {
+    if (!tones_.sounding()) tones_.soundAtOnce(frequencyHz, duration);
   } else {
     tones_.sound(frequencyHz, duration);
   }

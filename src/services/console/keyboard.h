@@ -19,6 +19,9 @@ class Keyboard {
   // answer, so that no answer becomes one the script did not give, and no
   // tone is waited out.
   virtual bool keysFromScript() const { return false; }
+  // More keys have come already, after the one last taken, as a paste
+  // brings them: nobody is waiting to hear each key's tone.
+  virtual bool keysWaiting() { return false; }
 };
 
 }  // namespace swapdoc

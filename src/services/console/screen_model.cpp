@@ -63,7 +63,7 @@ void ScreenModel::putGlyph(std::uint8_t code) {
 
 void ScreenModel::putGlyphs(std::uint8_t code, std::size_t count) {
   while (count > 0) {
-    const auto room = static_cast<std::size_t>(width_ - column_ + 1);
+    const auto room = static_cast<std::size_t>(width_) - static_cast<std::size_t>(column_) + 1;
     const std::size_t put = std::min(count, room);
     const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(row_, column_));
     std::for_each(first, first + static_cast<std::ptrdiff_t>(put),

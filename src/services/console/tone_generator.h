@@ -17,6 +17,7 @@ class ToneGenerator {
   ToneGenerator(Speaker& speaker, Clock& clock) : speaker_(speaker), clock_(clock) {}
 
   void waitUntilQuiet();
+  bool sounding() { return clock_.now() < soundingUntil_; }
   // Waits for a sounding tone, then starts this one.
   void sound(int frequencyHz, Microseconds duration);
   // Starts this one at once, over a tone still sounding: for tones nobody

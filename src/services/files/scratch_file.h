@@ -8,8 +8,9 @@ namespace swapdoc {
 
 // A file with no name in the host's directory for temporary files, gone
 // once it is closed, whatever ends the run: bytes written to it, then read
-// back from its start. Raises DISK_FULL when the disk has no more room and
-// DEVICE_IO_ERROR for other faults.
+// back from its start. Raises PathError when the disk has no more room or
+// for other faults, in the system's words and naming the directory
+// ("/tmp: Disk full").
 class ScratchFile {
  public:
   virtual ~ScratchFile() = default;
