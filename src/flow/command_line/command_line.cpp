@@ -62,6 +62,13 @@ constexpr std::string_view TREE_OPTIONS =
     "      --files0-from=F   read the FILEs as names ended by NUL from F (- is\n"
     "                        standard input), as find -print0 writes them\n";
 
+// info's: it reads every file it finds.
+constexpr std::string_view INFO_TREE_OPTIONS =
+    "  -r, --recursive       a FILE that is a directory stands for the regular files\n"
+    "                        below it, symbolic links not followed\n"
+    "      --files0-from=F   read the FILEs as names ended by NUL from F (- is\n"
+    "                        standard input), as find -print0 writes them\n";
+
 // Of the conversions only, with -r.
 constexpr std::string_view CHOICE_OPTIONS =
     "      --all             under -r, take every regular file found\n"
@@ -179,7 +186,7 @@ std::string commandHelp(Direction direction) {
     case Direction::Info:
       return head +
              join({"  info reads each FILE and writes one line about it to standard output:\n",
-                   INFO_OPTIONS, RUN_OPTIONS, TREE_OPTIONS, HELP_OPTIONS, "\n", CLOSING});
+                   INFO_OPTIONS, RUN_OPTIONS, INFO_TREE_OPTIONS, HELP_OPTIONS, "\n", CLOSING});
   }
   return wholeHelp();
 }
