@@ -149,6 +149,29 @@ TEST_F(ArchiveTree, WhatIsTakenByAllByNameAndByToWs) {
   EXPECT_TRUE(drive.exists("archive/DISK2/README.WS"));
 }
 
+// info reads every file of a tree, of whatever kind, in the walk's order.
+TEST_F(ArchiveTree, InfoSaysWhatEachFileOfATreeIs) {
+  const CommandLineRun result = run({"info", "-r", "-j", "3", "archive"});
+  EXPECT_EQ(result.status, 1);
+  std::string kinds;
+  for (std::size_t at = 0; at < result.output.size();) {
+    const std::size_t end = result.output.find('\n', at);
+    const std::string line = result.output.substr(at, end - at);
+    kinds += line.substr(0, line.find(',')) + "\n";
+    at = end + 1;
+  }
+  EXPECT_EQ(kinds,
+            "archive/DISK1/CHAP.001: WordStar 3/4 document\n"
+            "archive/DISK1/CHAP.002: WordStar 3/4 document\n"
+            "archive/DISK1/LETTER.WS: WordStar 3/4 document\n"
+            "archive/DISK1/SUB/deep one.ws: WordStar 5-7 document\n"
+            "'archive/DISK1/SUB/odd'$'\\377''.ws': WordStar 3/4 document\n"
+            "archive/DISK2/OTHER.DOC: document of another program\n"
+            "archive/DISK2/PIC.PNG: not text\n"
+            "archive/DISK2/README.TXT: DOS text\n");
+  EXPECT_EQ(result.errors, "swapdoc: archive/LOCKED: Permission denied\n");
+}
+
 // Two directories of one name are kept apart by -d only as far as their
 // paths differ: the same name below DIR is refused, not written twice.
 TEST_F(ArchiveTree, TwoTreesOfOneNameCollideInTheOutputs) {
