@@ -43,7 +43,7 @@ _swapdoc() {
     case ${COMP_WORDS[1]} in
       to-ws) options+=' --unix' ;;
       to-dos) options+=' --unix --strip-dots --mark-enhancements' ;;
-      to-md) options+=' --strip-dots --underline=' ;;
+      to-md) options+=' --strip-dots --underline= --no-headings --comments' ;;
       info) options='--jobs= --quiet --json --recursive --files0-from=' short='-j -q -r' ;;
     esac
     options+=" --help --version $short -h -V"

@@ -54,6 +54,8 @@ if [ "$want_test" = 1 ]; then
   # The Markdown of to-md is read back by both kinds of reader.
   need pandoc has pandoc
   need cmark has cmark
+  # The page-break filter's Word document is looked into.
+  need unzip has unzip
   # tic and infocmp: the terminal descriptions the tests make and check.
   need ncurses-bin has infocmp
   # The sources localedef makes the tests' Latin-1 locale from.

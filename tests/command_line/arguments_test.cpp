@@ -147,9 +147,13 @@ TEST(Arguments, MarkdownAndInfoTakeTheirOwnOptions) {
   EXPECT_TRUE(markdown.choice.markdown.stripDots);
   EXPECT_TRUE(markdown.choice.markdown.underlineSpan);
   EXPECT_EQ(markdown.jobs, 2);
-  const Invocation plain = parseArguments(words("to-md --underline emphasis a.ws"));
+  EXPECT_TRUE(markdown.choice.markdown.headings);
+  EXPECT_FALSE(markdown.choice.markdown.comments);
+  EXPECT_TRUE(parseArguments(words("to-md --comments a.ws")).choice.markdown.comments);
+  const Invocation plain = parseArguments(words("to-md --underline emphasis --no-h a.ws"));
   EXPECT_FALSE(plain.choice.markdown.stripDots);
   EXPECT_FALSE(plain.choice.markdown.underlineSpan);
+  EXPECT_FALSE(plain.choice.markdown.headings);
   const Invocation info = parseArguments(words("info --json -q -j 4 a b"));
   EXPECT_EQ(info.choice.direction, Direction::Info);
   EXPECT_TRUE(info.choice.json);

@@ -94,7 +94,8 @@ TEST_P(MarkdownScratch, LongNotesComeAfterTheDocumentThroughAScratchFile) {
     const std::string text(3000, static_cast<char>('a' + at % 26));
     document += "w" + std::to_string(at) + footnote(text) + "\r\n\r\n";
     expectedText += "w" + std::to_string(at) + "[^" + std::to_string(at) + "]\n\n";
-    expectedNotes += "[^" + std::to_string(at) + "]: " + text + "\n" + (at < 40 ? "\n" : "");
+    // One word a note: it is kept from reading as a link's destination.
+    expectedNotes += "[^" + std::to_string(at) + "]: \\ " + text + "\n" + (at < 40 ? "\n" : "");
   }
   drive.write("notes.ws", wordStar5Document(document));
   testing::TemporaryDirectory scratch;

@@ -148,6 +148,11 @@ std::string readmeScript(const std::string& heading) {
   }
   std::string script;
   while (std::getline(readme, line) && line.rfind("```", 0) != 0) {
+    // The installed page-break filter is the source tree's.
+    const std::string installed = "/usr/share/swapdoc/";
+    if (const std::size_t at = line.find(installed); at != std::string::npos) {
+      line.replace(at, installed.size(), std::string(SWAPDOC_SOURCE_DIR) + "/filters/");
+    }
     script +=
         line.rfind("swapdoc ", 0) == 0 ? "$SWAPDOC" + line.substr(7) + " 2>> err\n" : line + "\n";
   }
@@ -226,8 +231,8 @@ TEST(CommandLine, BashCompletionIsInstalledAndCompletes) {
             "-j -q -r -v -h -V");
   EXPECT_EQ(completed(drive, script, "swapdoc to-md -"),
             "--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet "
-            "--recursive --all --verbose --files0-from= --strip-dots --underline= --help "
-            "--version -o -d -f -n -k -j -q -r -v -h -V");
+            "--recursive --all --verbose --files0-from= --strip-dots --underline= --no-headings "
+            "--comments --help --version -o -d -f -n -k -j -q -r -v -h -V");
   EXPECT_EQ(completed(drive, script, "swapdoc info -"),
             "--jobs= --quiet --json --recursive --files0-from= --help --version -j -q -r -h -V");
   // Under -r the FILEs offered are directories: toc.ws is not.

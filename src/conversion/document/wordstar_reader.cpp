@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "conversion/document/bare_line_feeds.h"
 #include "conversion/sequence_frame.h"
 #include "services/text/byte_values.h"
 
@@ -96,6 +97,15 @@ std::size_t WordStarReader::scan(std::span<const std::uint8_t> bytes, std::uint6
     taken = scanHeader(bytes, atEnd);
     if (!headerRead_) return 0;
   }
+  if (judgeLineFeeds_ && format_ == DocumentFormat::WordStar4) {
+    if (bytes.size() < BARE_LINE_FEEDS_WINDOW && !atEnd) {
+      need_ = BARE_LINE_FEEDS_WINDOW;
+      return 0;
+    }
+    judgeLineFeeds_ = false;
+    bareLineFeeds_ =
+        hardReturnsWithoutCr(bytes.first(std::min(bytes.size(), BARE_LINE_FEEDS_WINDOW)));
+  }
   const std::span<const std::uint8_t> text = bytes.subspan(taken);
   taken += format_ == DocumentFormat::WordStar4 ? scanWordStar4(text)
                                                 : scanWordStar5(text, offset + taken, atEnd);
@@ -111,12 +121,14 @@ std::size_t WordStarReader::scanHeader(std::span<const std::uint8_t> bytes, bool
   }
   headerRead_ = true;
   if (!isDocumentHeader(bytes)) {
+    events_.format(format_);
     // What one damaged byte leaves of a header counts as a damaged
     // sequence; the document is read as release 4.
     if (isDamagedHeader(bytes)) events_.damagedSequence(0);
     return 0;
   }
   format_ = DocumentFormat::WordStar5;
+  events_.format(format_);
   for (std::size_t at = PRINTER_NAME_AT; at < PRINTER_NAME_AT + PRINTER_NAME_LONGEST; ++at) {
     const std::uint8_t byte = bytes[at];
     if (byte <= BLANK || byte >= DELETE) break;
@@ -365,9 +377,19 @@ void WordStarReader::takeControl(std::uint8_t code, bool soft) {
     case TAB:
       put(TAB);
       return;
+    case LF:
+      if (bareLineFeeds_) {
+        flushRun();
+        events_.lineEnd(LineEnd::Hard);
+      }
+      return;
     case SOFT_HYPHEN:
       flushRun();
       events_.softHyphen();
+      return;
+    case BACKSPACE:
+      flushRun();
+      events_.backspace();
       return;
     default:
       if (const std::optional<Enhancement> enhancement = enhancementOfCode(code)) {

@@ -34,6 +34,8 @@ enum class Option {
   StripDots,
   MarkEnhancements,
   Underline,
+  NoHeadings,
+  Comments,
   Json,
   Recursive,
   All,
@@ -64,7 +66,7 @@ struct KnownOption {
   Option option;
 };
 
-constexpr std::array<KnownOption, 21> OPTIONS{{
+constexpr std::array<KnownOption, 23> OPTIONS{{
     {'o', "output", true, CONVERSIONS, Option::Output},
     {'d', "output-dir", true, CONVERSIONS, Option::OutputDirectory},
     {'f', "force", false, CONVERSIONS, Option::Force},
@@ -77,6 +79,8 @@ constexpr std::array<KnownOption, 21> OPTIONS{{
      Option::StripDots},
     {0, "mark-enhancements", false, only(Direction::ToDos), Option::MarkEnhancements},
     {0, "underline", true, only(Direction::ToMarkdown), Option::Underline},
+    {0, "no-headings", false, only(Direction::ToMarkdown), Option::NoHeadings},
+    {0, "comments", false, only(Direction::ToMarkdown), Option::Comments},
     {0, "json", false, only(Direction::Info), Option::Json},
     // whole trees, and lists of names
     {'r', "recursive", false, EVERY, Option::Recursive},
@@ -304,6 +308,12 @@ class Parser {
         break;
       case Option::Underline:
         invocation_.choice.markdown.underlineSpan = underlineAsSpan(value);
+        break;
+      case Option::NoHeadings:
+        invocation_.choice.markdown.headings = false;
+        break;
+      case Option::Comments:
+        invocation_.choice.markdown.comments = true;
         break;
       case Option::Json:
         invocation_.choice.json = true;

@@ -109,7 +109,11 @@ constexpr std::string_view FROM_OPTIONS =
 constexpr std::string_view TO_MD_OPTIONS =
     "      --strip-dots         drop dot-command lines instead of keeping each\n"
     "                           as an HTML comment (.pa stays a page break)\n"
-    "      --underline=span     underline as [text]{.underline}, not *emphasis*\n";
+    "      --underline=span     underline as [text]{.underline}, not *emphasis*\n"
+    "      --no-headings        keep short bold, underlined or centred blocks\n"
+    "                           paragraphs instead of making them headings\n"
+    "      --comments           WordStar 5-7 comments as pandoc comment spans\n"
+    "                           (Word comments in a docx), not HTML comments\n";
 
 constexpr std::string_view INFO_OPTIONS =
     "      --json               one JSON object per FILE instead of a line\n";
