@@ -101,6 +101,12 @@ inline std::vector<ArchiveFile> archiveFiles() {
            "junk",
        "WordStar 5-7 document, release 5.5, printer HPLJ2-25, 260 bytes, 1 line, 2 words, 1 page, "
        "1 damaged sequence (the first at byte 132), 4 bytes after the end mark, 1 NUL byte"},
+      // A copy that lost the CRs of its hard returns, and one LF astray
+      // among whole line ends, which is no such loss.
+      {"crless.ws", inRecords("Thi\xf3 i\xf3 tex\xf4 \x8d\nmore\nnext lin\xe5\n\x1a"),
+       "WordStar 3/4 document, 128 bytes, 3 lines, 6 words, 1 page, 2 hard returns without CR"},
+      {"stray.ws", inRecords("Tex\xf4 \x8d\nmore\r\nstray\nline\r\n\x1a"),
+       "WordStar 3/4 document, 128 bytes, 3 lines, 3 words, 1 page"},
       {"after.ws", inRecords("Tex\xf4 \x8d\nmore\r\n\x1a") + "garbage",
        "WordStar 3/4 document, 135 bytes, 2 lines, 2 words, 1 page, 7 bytes after the end mark"},
       {"print.prn",

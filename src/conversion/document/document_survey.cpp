@@ -25,6 +25,12 @@ constexpr std::uint8_t HEADER_LENGTH = 0x7D;
 constexpr std::size_t LONGEST_TITLE = 80;
 constexpr std::size_t LONGEST_DOT_LINE = 16;
 
+// The reader's judgement, for a document of either release: LFs after no
+// CR beside soft returns, and no CR LF at all.
+bool lostTheirCrs(const ByteCounts& counts) {
+  return counts.bareLineFeeds > 0 && counts.softReturns > 0 && counts.crLineFeeds == 0;
+}
+
 // "5.5" for 55h: two decimal digits, of the releases that wrote a header.
 std::string releaseOf(std::uint8_t byte) {
   const int major = byte >> 4;
@@ -181,7 +187,11 @@ void DocumentSurveyor::judge() {
     pages_ = 0;
   }
   if (isWordStarDocument(survey_.kind)) {
-    whole.bareLineFeeds = counts.bareLineFeeds;
+    // Release 3/4 by the reader's own judgement of its first bytes, which
+    // to-md reads by; release 5 to 7 by the same signs over the whole text.
+    const bool crsLost = survey_.kind == FileKind::WordStar4 ? reader_.hardReturnsAreBareLineFeeds()
+                                                             : lostTheirCrs(counts);
+    if (crsLost) whole.bareLineFeeds = counts.bareLineFeeds;
     if (pages_ > 0) survey_.pages = pages_;
     return;
   }

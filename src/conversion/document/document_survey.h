@@ -66,7 +66,9 @@ struct FileSurvey {
 // the size of the file.
 class DocumentSurveyor : private DocumentEvents {
  public:
-  DocumentSurveyor() : reader_(*this) {}
+  // It reads as to-md reads: bare LFs are hard returns where the text's
+  // hard returns lost their CRs.
+  DocumentSurveyor() : reader_(*this, BareLineFeeds::HardWhereCrsLost) {}
 
   void feed(std::span<const std::uint8_t> bytes);
   FileSurvey finish();
