@@ -335,6 +335,17 @@ void readWhileLookingAhead(int fd, const std::string& data) {
                 at < data.size() ? data.substr(at, 5) : "")
           << "at " << at;
     }
+    // Shown in place, a look shows the same bytes, some at least where
+    // the data goes on, and moves nothing that was read ahead.
+    for (const std::size_t offset : {0ul, 4000ul, 65536ul, 100000ul, 131072ul}) {
+      std::array<std::uint8_t, 3000> scratch{};
+      const std::span<const std::uint8_t> shown = file.peekInPlace(offset, scratch);
+      const std::size_t at = delivered.size() + offset;
+      EXPECT_EQ(shown.empty(), at >= data.size()) << "at " << at;
+      EXPECT_EQ(std::string(shown.begin(), shown.end()),
+                at < data.size() ? data.substr(at, shown.size()) : "")
+          << "at " << at;
+    }
     EXPECT_EQ(std::string(ahead.begin(), ahead.end()), held);
     EXPECT_EQ(file.readAhead().size(), held.size());
     if (!held.empty() && ++step % 2 == 0) {
