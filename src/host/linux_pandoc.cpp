@@ -232,7 +232,7 @@ class PandocRun : public HostFile {
   }
 
   std::string failureWords(int status) const {
-    const std::string words = oneLine(said_);
+    std::string words = oneLine(said_);
     if (!words.empty()) return words;
     if (WIFSIGNALED(status)) {
       return "pandoc was ended by signal " + std::to_string(WTERMSIG(status));
