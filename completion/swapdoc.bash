@@ -29,7 +29,19 @@ _swapdoc() {
   elif [[ $prev == --output-dir || $prev =~ ^-[fnkq]*d$ ]]; then
     mapfile -t COMPREPLY < <(compgen -d -- "$cur")
     return
-  elif [[ $prev == --jobs || $prev =~ ^-[fnkq]*j$ ]]; then
+  elif [[ $prev == --jobs || $prev =~ ^-[fnkq]*j$ || $prev == --width ]]; then
+    return
+  elif [[ $prev == --from ]]; then
+    # The formats are pandoc's own; json needs no pandoc.
+    local formats
+    formats=$(pandoc --list-input-formats 2> /dev/null)
+    [[ $'\n'$formats$'\n' == *$'\n'json$'\n'* ]] || formats+=$'\n'json
+    mapfile -t COMPREPLY < <(compgen -W "$formats" -- "$cur")
+    compopt +o filenames 2> /dev/null
+    return
+  elif [[ $prev == --emphasis ]]; then
+    mapfile -t COMPREPLY < <(compgen -W 'italic underline' -- "$cur")
+    compopt +o filenames 2> /dev/null
     return
   elif [[ $prev == --underline ]]; then
     mapfile -t COMPREPLY < <(compgen -W 'emphasis span' -- "$cur")
@@ -40,7 +52,7 @@ _swapdoc() {
     local options='--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet'
     local short='-o -d -f -n -k -j -q'
     case ${COMP_WORDS[1]} in
-      to-ws) options+=' --unix' ;;
+      to-ws) options+=' --unix --from= --width= --emphasis=' ;;
       to-dos) options+=' --unix --strip-dots --mark-enhancements' ;;
       to-md) options+=' --strip-dots --underline=' ;;
       info) options='--jobs= --quiet --json' short='-j -q' ;;
