@@ -222,7 +222,7 @@ TEST(CommandLine, BashCompletionIsInstalledAndCompletes) {
   EXPECT_EQ(completed(drive, script, "swapdoc to-ws --k"), "--keep-date");
   EXPECT_EQ(completed(drive, script, "swapdoc to-ws -"),
             "--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet --unix "
-            "--help --version -o -d -f -n -k -j -q -h -V");
+            "--from= --width= --emphasis= --help --version -o -d -f -n -k -j -q -h -V");
   EXPECT_EQ(completed(drive, script, "swapdoc to-md -"),
             "--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet "
             "--strip-dots --underline= --help --version -o -d -f -n -k -j -q -h -V");
@@ -230,6 +230,8 @@ TEST(CommandLine, BashCompletionIsInstalledAndCompletes) {
             "--jobs= --quiet --json --help --version -j -q -h -V");
   EXPECT_EQ(completed(drive, script, "swapdoc to-md -nkd t"), "text");
   EXPECT_EQ(completed(drive, script, "swapdoc to-md --underline s"), "span");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-ws --emphasis i"), "italic");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-ws --width ''"), "");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos -fd t"), "text");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos -qo me"), "memo.ws");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos -j ''"), "");
