@@ -289,6 +289,28 @@ TEST(WordStarFromPandoc, BlocksBeforeTheVersionAndMetadataAreRead) {
   EXPECT_EQ(written(text).bytes, "late" + H);
 }
 
+// A paragraph is read in time that grows with its length alone: a parser
+// that looks over a paragraph's elements again at each one's end takes
+// minutes over this one, written here in a fraction of a second.
+TEST(WordStarFromPandoc, AParagraphOfManyWordsIsReadInOnePass) {
+  constexpr int LINES = 15000;
+  constexpr int WORDS_A_LINE = 13;  // 13 words of 4 letters fill 64 of 65 columns
+  std::string text = R"({"pandoc-api-version":[1,23],"meta":{},"blocks":[{"t":"Para","c":[)";
+  std::string line;
+  for (int word = 0; word < WORDS_A_LINE; ++word)
+    line += (word > 0 ? " " : "") + std::string("word");
+  std::string expected;
+  for (int at = 0; at < LINES; ++at) {
+    for (int word = 0; word < WORDS_A_LINE; ++word) {
+      text +=
+          at + word > 0 ? R"(,{"t":"Space"},{"t":"Str","c":"word"})" : R"({"t":"Str","c":"word"})";
+    }
+    expected += line + (at + 1 < LINES ? S : H);
+  }
+  text += "]}]}";
+  EXPECT_EQ(written(text).bytes, expected);
+}
+
 TEST(WordStarFromPandoc, RefusesWhatIsNotPandocsJsonByName) {
   const struct {
     std::string text;
