@@ -1,13 +1,17 @@
 // Any document through to-md's reader and writer. The Markdown is valid
 // UTF-8, ends each line with LF and the text with one, has no line ending
 // in a blank (two would be a hard line break) and no more than one empty
-// line in a row, and is the same whatever the blocks the document comes in.
-// The first byte chooses the options, a WordStar 5 to 7 header and where
-// the document is cut into blocks.
+// line in a row, is the same whatever the blocks the document comes in, and
+// outside comments puts a backslash only before a character of to-md's
+// escape table, a blank or a line's end.
+// The first byte chooses the options (underline, dot lines, comments,
+// headings), a WordStar 5 to 7 header and where the document is cut into
+// blocks.
 
 #include <cstdint>
 #include <string>
 
+#include "conversion/document/markdown_escapes.h"
 #include "fuzz_support.h"
 #include "support/markdown_conversion.h"
 
@@ -32,6 +36,25 @@ bool validUtf8(const std::string& text) {
   return true;
 }
 
+bool escapesOnlyTheirTable(const std::string& text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text.compare(at, 4, "<!--") == 0) {
+      const std::size_t end = text.find("-->", at + 4);
+      if (end == std::string::npos) return false;
+      at = end + 2;
+      continue;
+    }
+    if (text[at] != '\\') continue;
+    if (at + 1 == text.size()) return false;
+    const char next = text[++at];
+    if (next != ' ' && next != '\n' &&
+        ESCAPE_RULES[static_cast<unsigned char>(next)] == EscapeRule::Never) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string header() {
   std::string bytes(128, '\0');
   bytes[0] = '\x1d';
@@ -49,9 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MarkdownOptions options;
   options.underlineSpan = (choice & 1) != 0;
   options.stripDots = (choice & 2) != 0;
+  options.comments = (choice & 8) != 0;
+  options.headings = (choice & 16) == 0;
   std::string document(reinterpret_cast<const char*>(data + 1), size - 1);
   if ((choice & 4) != 0) document = header() + document;
-  const std::size_t block = 1 + (choice >> 3);
+  const std::size_t block = 1 + (choice >> 5);
 
   const std::string markdown = testing::markdownOf(document, options);
   REQUIRE(testing::markdownOf(document, options, block) == markdown);
@@ -60,5 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   REQUIRE(markdown.find("\n\n\n") == std::string::npos);
   REQUIRE(markdown.find(" \n") == std::string::npos);
   REQUIRE(markdown.rfind("\n", 0) != 0);
+  REQUIRE(escapesOnlyTheirTable(markdown));
   return 0;
 }

@@ -40,6 +40,8 @@ need g++ has g++
 need make has make
 # to-ws --from reads pandoc's JSON with it.
 need nlohmann-json3-dev test -f /usr/include/nlohmann/json.hpp
+# info's SHA-256 comes from libcrypto, linked in from its static archive.
+need libssl-dev test -f /usr/include/openssl/sha.h
 if [ "$want_test" = 1 ]; then
   need libgtest-dev test -f /usr/include/gtest/gtest.h
   need tmux has tmux
@@ -52,6 +54,8 @@ if [ "$want_test" = 1 ]; then
   # The Markdown of to-md is read back by both kinds of reader.
   need pandoc has pandoc
   need cmark has cmark
+  # The page-break filter's Word document is looked into.
+  need unzip has unzip
   # tic and infocmp: the terminal descriptions the tests make and check.
   need ncurses-bin has infocmp
   # The sources localedef makes the tests' Latin-1 locale from.

@@ -83,7 +83,14 @@ TEST(Arguments, UsageErrors) {
       {{"to-dos", "a", "--output-d"}, "option '--output-dir' needs a value"},
       {{"to-dos", "--outp=x", "a"},
        "option '--outp' is ambiguous; possibilities: '--output' '--output-dir'"},
-      {{"to-dos", "--f=1", "a"}, "option '--force' takes no value"},
+      {{"to-dos", "--fo=1", "a"}, "option '--force' takes no value"},
+      {{"to-dos", "--f", "a"},
+       "option '--f' is ambiguous; possibilities: '--force' '--files0-from'"},
+      {{"to-md", "-o", "x", "-r", "a"}, "option '--output' takes one FILE only"},
+      {{"to-md", "--files0-from=list", "a"},
+       "option '--files0-from' takes no FILE besides its list"},
+      {{"info", "--all", "a"}, "option '--all' is only for to-ws, to-dos and to-md"},
+      {{"info", "-v", "a"}, "option '-v' is only for to-ws, to-dos and to-md"},
       {{"to-dos", "--x", "a"}, "unknown option '--x'"},
       {{"to-dos", "--forced", "a"}, "unknown option '--forced'"},
       {{"to-ws", "--str", "a"}, "option '--strip-dots' is only for to-dos and to-md"},
@@ -140,9 +147,13 @@ TEST(Arguments, MarkdownAndInfoTakeTheirOwnOptions) {
   EXPECT_TRUE(markdown.choice.markdown.stripDots);
   EXPECT_TRUE(markdown.choice.markdown.underlineSpan);
   EXPECT_EQ(markdown.jobs, 2);
-  const Invocation plain = parseArguments(words("to-md --underline emphasis a.ws"));
+  EXPECT_TRUE(markdown.choice.markdown.headings);
+  EXPECT_FALSE(markdown.choice.markdown.comments);
+  EXPECT_TRUE(parseArguments(words("to-md --comments a.ws")).choice.markdown.comments);
+  const Invocation plain = parseArguments(words("to-md --underline emphasis --no-h a.ws"));
   EXPECT_FALSE(plain.choice.markdown.stripDots);
   EXPECT_FALSE(plain.choice.markdown.underlineSpan);
+  EXPECT_FALSE(plain.choice.markdown.headings);
   const Invocation info = parseArguments(words("info --json -q -j 4 a b"));
   EXPECT_EQ(info.choice.direction, Direction::Info);
   EXPECT_TRUE(info.choice.json);

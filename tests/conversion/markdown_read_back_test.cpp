@@ -42,8 +42,14 @@ std::string swapdocBinary() {
 // ---- What the document says, read by the rules of the mapping, line by
 // line: an independent reading of a WordStar 3/4 document.
 
+// What is on over a character, for the headings' rule.
+constexpr std::uint8_t BOLD_ON = 1;
+constexpr std::uint8_t UNDERLINE_ON = 2;
+constexpr std::uint8_t ITALICS_ON = 4;
+
 struct DocumentLine {
-  ReadLine text;  // soft hyphens as byte 31
+  ReadLine text;                 // soft hyphens as byte 31
+  std::vector<std::uint8_t> on;  // for each byte of the text
   bool soft = false;
 };
 
@@ -92,8 +98,13 @@ std::vector<DocumentLine> documentLines(const std::string& bytes) {
     ReadLine& line = lines.back().text;
     if (code >= 32 && code < 127) {
       line.add(std::string(1, static_cast<char>(code)), spansNow());
+      const auto odd = [&](int which) { return toggled[static_cast<std::size_t>(which)] % 2 == 1; };
+      lines.back().on.push_back(static_cast<std::uint8_t>((odd(2) || odd(4) ? BOLD_ON : 0) |
+                                                          (odd(0x13) ? UNDERLINE_ON : 0) |
+                                                          (odd(0x19) ? ITALICS_ON : 0)));
     } else if (code == '\t' || code == 31) {
       line.add(std::string(1, static_cast<char>(code)), 0);
+      lines.back().on.push_back(0);
     } else if (code == '\r') {
       lines.back().soft = byte == 0x8D;
       // A dot line's codes are its own.
@@ -141,50 +152,175 @@ ReadLine content(const ReadLine& line, bool& joins) {
   return out;
 }
 
+// The columns of blanks before a line's first character (a TAB to the
+// next stop of eight), and the columns from its first to its last.
+struct Extent {
+  std::size_t leading = 0;
+  std::size_t length = 0;
+  char last = 0;
+};
+
+Extent extentOf(const std::string& text) {
+  Extent extent;
+  std::size_t column = 0;
+  bool started = false;
+  for (const char c : text) {
+    if (c == 31) continue;
+    if (isBlankByte(c)) {
+      column = c == '\t' ? (column / 8 + 1) * 8 : column + 1;
+      if (!started) extent.leading = column;
+      continue;
+    }
+    started = true;
+    ++column;
+    extent.length = column - extent.leading;
+    extent.last = c;
+  }
+  return extent;
+}
+
+struct Margins {
+  std::size_t left = 1;
+  std::size_t right = 65;
+  bool centring = false;
+};
+
+// The heading level a block of this one line makes, or 0.
+int headingLevel(const DocumentLine& line, const Margins& margins) {
+  const std::string& text = line.text.text;
+  const Extent extent = extentOf(text);
+  if (extent.length > 72 || extent.last == '.' || text.find('#') != std::string::npos) return 0;
+  bool bold = true;
+  bool underlined = true;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (isBlankByte(text[at]) || text[at] == 31) continue;
+    bold = bold && (line.on[at] & BOLD_ON) != 0;
+    underlined = underlined && (line.on[at] & UNDERLINE_ON) != 0;
+  }
+  const std::size_t width = margins.right >= margins.left ? margins.right - margins.left + 1 : 0;
+  const std::size_t doubled = 2 * extent.leading + extent.length;
+  const bool centred =
+      margins.centring || (extent.leading >= 2 && doubled + 2 >= width && doubled <= width + 2);
+  if (bold && underlined) return 1;
+  if (bold) return 2;
+  if (underlined) return 3;
+  return centred ? 4 : 0;  // 4: the third level, by centring alone
+}
+
+// The line of a heading: the enhancements that make its level are no span.
+ReadLine headingLine(const DocumentLine& line, int level) {
+  ReadLine shown = line.text;
+  for (std::size_t at = 0; at < shown.spans.size(); ++at) {
+    std::uint8_t spans = shown.spans[at] & ~(spans::STRONG | spans::EMPHASIS);
+    const std::uint8_t on = line.on[at];
+    if ((on & BOLD_ON) != 0 && level != 1 && level != 2) spans |= spans::STRONG;
+    if ((on & ITALICS_ON) != 0 || ((on & UNDERLINE_ON) != 0 && level != 1 && level != 3))
+      spans |= spans::EMPHASIS;
+    shown.spans[at] = spans;
+  }
+  bool joins = false;
+  return content(shown, joins);
+}
+
+// The blocks a block of text lines (no empty or dot line among them)
+// gives: hard-returned lines of one line each, two or more in a row, as
+// lines, unless the block is running text (holds a paragraph of several
+// lines); a lone short emphasised or
+// centred line as a heading; the rest paragraphs, joined at soft returns,
+// broken at hard ones, a new one at an indent after a hard return.
+void addBlock(const std::vector<const DocumentLine*>& block, const Margins& margins,
+              std::vector<ReadBlock>& blocks) {
+  if (block.empty()) return;
+  if (block.size() == 1) {
+    const int level = headingLevel(*block.front(), margins);
+    if (level > 0) {
+      ReadBlock& heading = blocks.emplace_back();
+      heading.kind = ReadBlock::Kind::Heading;
+      heading.level = std::min(level, 3);
+      heading.lines.push_back(headingLine(*block.front(), level));
+      return;
+    }
+  }
+  std::vector<std::vector<const DocumentLine*>> units(1);
+  for (const DocumentLine* line : block) {
+    units.back().push_back(line);
+    if (!line->soft) units.emplace_back();
+  }
+  if (units.back().empty()) units.pop_back();
+  const auto single = [&](std::size_t at) {
+    return units[at].size() == 1 && !units[at].front()->soft;
+  };
+  bool severalLines = false;
+  for (std::size_t at = 0; at < units.size(); ++at) severalLines = severalLines || !single(at);
+  const bool running = severalLines;
+
+  bool inParagraph = false;
+  bool inLines = false;
+  bool softBefore = false;
+  bool joins = false;
+  for (std::size_t at = 0; at < units.size(); ++at) {
+    const bool kept = !running && single(at) &&
+                      ((at > 0 && single(at - 1)) || (at + 1 < units.size() && single(at + 1)));
+    for (const DocumentLine* line : units[at]) {
+      bool lineJoins = false;
+      const ReadLine words = content(line->text, lineJoins);
+      if (kept) {
+        if (!inLines) blocks.emplace_back().kind = ReadBlock::Kind::Lines;
+        blocks.back().lines.push_back(words);
+        inLines = true;
+        inParagraph = false;
+        continue;
+      }
+      const std::size_t leading = extentOf(line->text.text).leading;
+      if (!inParagraph || (!softBefore && leading >= 2)) {
+        blocks.emplace_back().lines.push_back(words);
+      } else if (softBefore) {
+        ReadLine& last = blocks.back().lines.back();
+        if (!joins) last.add(" ", 0);
+        last.add(words.text, 0);
+        std::copy(words.spans.begin(), words.spans.end(), last.spans.end() - words.spans.size());
+      } else {
+        blocks.back().lines.push_back(words);
+      }
+      inParagraph = true;
+      inLines = false;
+      softBefore = line->soft;
+      joins = line->soft && lineJoins;
+    }
+  }
+}
+
 std::vector<ReadBlock> expectedBlocks(const std::string& bytes, bool stripDots) {
   std::vector<ReadBlock> blocks;
-  bool inParagraph = false;
-  enum class Before { Nothing, Hard, Soft } before = Before::Nothing;
-  bool joins = false;
-  for (const DocumentLine& line : documentLines(bytes)) {
+  std::vector<const DocumentLine*> block;
+  Margins margins;
+  const std::vector<DocumentLine> lines = documentLines(bytes);
+  for (const DocumentLine& line : lines) {
     const std::string& text = line.text.text;
-    std::size_t leading = 0;
-    std::size_t at = 0;
-    for (; at < text.size() && (isBlankByte(text[at]) || text[at] == 31); ++at) {
-      if (text[at] != 31) leading += text[at] == '\t' ? 2 : 1;
-    }
-    if (at == text.size()) {
-      inParagraph = false;
-      before = Before::Nothing;
+    const bool empty = text.find_first_not_of(std::string(" \t\x1f", 3)) == std::string::npos;
+    // A spacing line of .ls 2 and more.
+    if (empty && line.soft) continue;
+    if (!empty && text[0] != '.') {
+      block.push_back(&line);
       continue;
     }
-    if (text[0] == '.') {
-      inParagraph = false;
-      before = Before::Nothing;
-      const bool pageBreak = text.size() >= 3 && (text[1] | 0x20) == 'p' && (text[2] | 0x20) == 'a';
-      if (pageBreak) {
-        blocks.emplace_back().kind = ReadBlock::Kind::PageBreak;
-      } else if (!stripDots) {
-        blocks.emplace_back().kind = ReadBlock::Kind::Comment;
-      }
-      continue;
+    addBlock(block, margins, blocks);
+    block.clear();
+    if (empty) continue;
+    const bool pageBreak = text.size() >= 3 && (text[1] | 0x20) == 'p' && (text[2] | 0x20) == 'a';
+    if (pageBreak) {
+      blocks.emplace_back().kind = ReadBlock::Kind::PageBreak;
+    } else if (!stripDots) {
+      blocks.emplace_back().kind = ReadBlock::Kind::Comment;
     }
-    bool lineJoins = false;
-    const ReadLine words = content(line.text, lineJoins);
-    if (!inParagraph || (before == Before::Hard && leading >= 2)) {
-      blocks.emplace_back().lines.push_back(words);
-    } else if (before == Before::Soft) {
-      ReadLine& last = blocks.back().lines.back();
-      if (!joins) last.add(" ", 0);
-      last.add(words.text, 0);
-      std::copy(words.spans.begin(), words.spans.end(), last.spans.end() - words.spans.size());
-    } else {
-      blocks.back().lines.push_back(words);
-    }
-    inParagraph = true;
-    before = line.soft ? Before::Soft : Before::Hard;
-    joins = line.soft && lineJoins;
+    std::string command;
+    for (const char c : text.substr(1)) command += static_cast<char>(std::tolower(c));
+    if (command.starts_with("oc")) margins.centring = command.find("off") == std::string::npos;
+    if (command.starts_with("lm")) margins.left = std::max(1, std::atoi(command.c_str() + 2));
+    if (command.starts_with("rm"))
+      margins.right = static_cast<std::size_t>(std::atoi(command.c_str() + 2));
   }
+  addBlock(block, margins, blocks);
   return blocks;
 }
 
@@ -238,6 +374,8 @@ std::string describe(const std::vector<ReadBlock>& blocks) {
     } else if (block.kind == ReadBlock::Kind::PageBreak) {
       out += "<page break>\n";
     } else {
+      if (block.kind == ReadBlock::Kind::Lines) out += "<lines>\n";
+      if (block.kind == ReadBlock::Kind::Heading) out += "<h" + std::to_string(block.level) + ">";
       for (const ReadLine& line : block.lines) out += describe(normalised(line)) + " |\n";
     }
     out += "\n";
@@ -353,13 +491,26 @@ void expectSameWords(const std::vector<DosWord>& expected, const std::vector<std
 // cmark knows no superscript, subscript or strikeout: their delimiters and
 // the escaped blanks inside them stay as text there.
 // The same for blocks, before their blanks are counted.
+// cmark knows no line blocks either: their lines, each after its bar, are
+// one paragraph there.
 std::vector<ReadBlock> cmarkComparable(std::vector<ReadBlock> blocks) {
   for (ReadBlock& block : blocks) {
+    if (block.kind == ReadBlock::Kind::Lines) {
+      ReadLine joined;
+      for (const ReadLine& line : block.lines) {
+        if (!joined.text.empty()) joined.add(" ", 0);
+        joined.add(line.text, 0);
+      }
+      block.kind = ReadBlock::Kind::Paragraph;
+      block.lines = {joined};
+    }
     for (ReadLine& line : block.lines) {
       ReadLine kept;
       for (std::size_t at = 0; at < line.text.size(); ++at) {
         const char c = line.text[at];
-        if (c != '^' && c != '~' && c != '\\') kept.add(std::string(1, c), line.spans[at]);
+        if (c != '^' && c != '~' && c != '\\' && c != '|') {
+          kept.add(std::string(1, c), line.spans[at]);
+        }
       }
       line = kept;
     }
@@ -370,7 +521,7 @@ std::vector<ReadBlock> cmarkComparable(std::vector<ReadBlock> blocks) {
 std::string cmarkComparable(const std::string& text) {
   std::string kept;
   for (const char c : text) {
-    if (c != '^' && c != '~' && c != '\\') kept += c;
+    if (c != '^' && c != '~' && c != '\\' && c != '|') kept += c;
   }
   return kept;
 }
@@ -382,6 +533,18 @@ std::vector<std::string> cmarkComparable(const std::vector<std::string>& words) 
     if (!kept.empty()) out.push_back(kept);
   }
   return out;
+}
+
+// CommonMark's readers, which know no footnotes or know other extensions,
+// find no link, image, raw HTML or attribute either.
+void expectNoMarkupElsewhere(const std::string& markdown, const std::string& shown) {
+  EXPECT_EQ(testing::markupFaults(testing::readWithCmark(markdown)), std::vector<std::string>{})
+      << "cmark, " << shown;
+  for (const char* reader : {"commonmark", "commonmark_x"}) {
+    EXPECT_EQ(testing::markupFaults(testing::readWithPandoc(markdown, reader)),
+              std::vector<std::string>{})
+        << "pandoc -f " << reader << ", " << shown;
+  }
 }
 
 void checkReadBack(const std::string& document, const std::string& context) {
@@ -399,6 +562,7 @@ void checkReadBack(const std::string& document, const std::string& context) {
   EXPECT_EQ(withoutSpans(describe(cmarkComparable(expectedBlocks(document, false)))),
             withoutSpans(describe(cmarkComparable(cmark.blocks))))
       << shown;
+  expectNoMarkupElsewhere(markdown, shown);
 }
 
 class MarkdownReadBack : public ::testing::Test {
@@ -515,10 +679,20 @@ std::string escaped(const std::string& bytes) {
   return out;
 }
 
-TEST_F(MarkdownReadBack, RandomDocuments) {
+// The random documents are spread over shards that run side by side:
+// each makes every document of the sequence and reads back its own.
+constexpr int SHARDS = 8;
+
+class MarkdownReadBackShard : public MarkdownReadBack, public ::testing::WithParamInterface<int> {
+ protected:
+  bool mine(int round) const { return round % SHARDS == GetParam(); }
+};
+
+TEST_P(MarkdownReadBackShard, RandomDocuments) {
   std::mt19937 random(26);
   for (int round = 0; round < 300; ++round) {
     const std::string document = randomDocument(random);
+    if (!mine(round)) continue;
     checkReadBack(document, "random document " + std::to_string(round) + ": " + escaped(document));
     if (HasFailure()) break;
   }
@@ -548,7 +722,29 @@ std::string randomSequence(std::mt19937& random) {
   return sequence;
 }
 
-std::string randomWordStar5(std::mt19937& random) {
+// A note of any kind whose text is what a reader could take for a link,
+// or an empty one.
+std::string randomNote(std::mt19937& random) {
+  const auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+  constexpr std::array<const char*, 8> HOSTILE{
+      "javascript:alert(document.cookie)",
+      "<http://x>",
+      "x \"t\"",
+      "(p)",
+      "![i](x)",
+      "[a]: b",
+      "word{onclick=alert(1)}",
+      "",
+  };
+  std::string text = HOSTILE[pick(HOSTILE.size())];
+  if (pick(3) == 0)
+    text += std::string(pick(2) == 0 ? "\r\n\r\n" : " ") + WORDS[pick(WORDS.size())];
+  return testing::sequence(static_cast<char>(3 + pick(4)),
+                           std::string("\x01\x00\x01\x00\x00", 5) + text);
+}
+
+// `notes` adds notes to the documents `random` makes.
+std::string randomWordStar5(std::mt19937& random, std::mt19937& notes) {
   const auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
   std::string document = testing::documentHeader("");
   const int pieces = 1 + static_cast<int>(pick(30));
@@ -559,6 +755,7 @@ std::string randomWordStar5(std::mt19937& random) {
         break;
       case 1:
         document += "\x1b\x82\x1c";
+        if (notes() % 2 == 0) document += randomNote(notes);
         break;
       case 2:
         document += pick(2) == 0 ? "\r\n" : " \x8d\n";
@@ -586,18 +783,23 @@ std::string warningOf(const std::string& command, const std::string& document) {
   return name == std::string::npos ? warning : warning.substr(name);
 }
 
-TEST_F(MarkdownReadBack, WordStar5DocumentsAndTheirDamage) {
+TEST_P(MarkdownReadBackShard, WordStar5DocumentsAndTheirDamage) {
   std::mt19937 random(257);
+  std::mt19937 notes(75);
   for (int round = 0; round < 120 && !HasFailure(); ++round) {
-    const std::string document = randomWordStar5(random);
+    const std::string document = randomWordStar5(random, notes);
+    if (!mine(round)) continue;
     const std::string context = "document " + std::to_string(round) + ": " + escaped(document);
     const std::string markdown = testing::markdownOf(document);
     const ReadDocument pandoc = testing::readWithPandoc(markdown);
     EXPECT_TRUE(pandoc.faults.empty()) << context << "\n" << markdown;
     expectSameWords(dosWords(document), wordsOf(pandoc.blocks), context + "\n" + markdown);
     EXPECT_EQ(warningOf("to-md", document), warningOf("to-dos", document)) << context;
+    expectNoMarkupElsewhere(markdown, context + "\n" + markdown);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, MarkdownReadBackShard, ::testing::Range(0, SHARDS));
 
 }  // namespace
 }  // namespace swapdoc

@@ -56,7 +56,8 @@ TEST(Install, ThenUninstallLeavesEachPrefixAsItWas) {
   for (const auto& prefix : {used, fresh}) {
     for (const char* file :
          {"bin/swapdoc", "share/man/man1/swapdoc.1.gz", "share/bash-completion/completions/swapdoc",
-          "share/doc/swapdoc/changelog.gz", "share/doc/swapdoc/copyright"}) {
+          "share/doc/swapdoc/changelog.gz", "share/doc/swapdoc/copyright",
+          "share/swapdoc/page-break.lua"}) {
       EXPECT_TRUE(std::filesystem::exists(prefix / file)) << prefix << " " << file;
     }
   }

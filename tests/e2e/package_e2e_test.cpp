@@ -44,7 +44,8 @@ TEST(Package, InstalledIntoATemporaryRootItRuns) {
   ASSERT_TRUE(std::filesystem::exists(program));
   for (const char* file :
        {"usr/share/man/man1/swapdoc.1.gz", "usr/share/bash-completion/completions/swapdoc",
-        "usr/share/doc/swapdoc/changelog.gz", "usr/share/doc/swapdoc/copyright"}) {
+        "usr/share/doc/swapdoc/changelog.gz", "usr/share/doc/swapdoc/copyright",
+        "usr/share/swapdoc/page-break.lua"}) {
     EXPECT_TRUE(std::filesystem::exists(root / file)) << file;
   }
   // The package, its changelog's newest entry and its manual page name one

@@ -34,7 +34,8 @@ inline std::string markdownOf(std::string_view document, MarkdownOptions options
   StringSink out;
   StringSpill notes;
   MarkdownWriter writer(out, notes, options);
-  WordStarReader reader(writer);
+  BlockLayout layout(writer, {options.headings, options.comments});
+  WordStarReader reader(layout, BareLineFeeds::HardWhereCrsLost);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(document.data());
   for (std::size_t at = 0; at < document.size(); at += block) {
     reader.feed(std::span(bytes + at, std::min(block, document.size() - at)));

@@ -57,6 +57,21 @@ class PandocWalk {
         comment.kind = ReadBlock::Kind::Comment;
         comment.lines.emplace_back().add(block["c"].array[1].string, 0);
         blocks.push_back(std::move(comment));
+      } else if (type == "LineBlock") {
+        ReadBlock lines;
+        lines.kind = ReadBlock::Kind::Lines;
+        for (const JsonValue& line : block["c"].array) {
+          lines.lines.emplace_back();
+          for (const JsonValue& item : line.array) inlineItem(item, 0, lines);
+        }
+        blocks.push_back(std::move(lines));
+      } else if (type == "Header" && block["c"].array.size() == 3) {
+        ReadBlock heading;
+        heading.kind = ReadBlock::Kind::Heading;
+        heading.level = static_cast<int>(block["c"].array[0].number);
+        heading.lines.emplace_back();
+        for (const JsonValue& item : block["c"].array[2].array) inlineItem(item, 0, heading);
+        blocks.push_back(std::move(heading));
       } else if (type == "HorizontalRule") {
         ReadBlock pageBreak;
         pageBreak.kind = ReadBlock::Kind::PageBreak;
@@ -158,6 +173,12 @@ class CmarkWalk {
     if (name == "?xml" || name == "!DOCTYPE" || name == "document" || name == "/document") return;
     if (name == "paragraph") {
       document_.blocks.emplace_back().lines.emplace_back();
+    } else if (name == "heading") {
+      ReadBlock& heading = document_.blocks.emplace_back();
+      heading.kind = ReadBlock::Kind::Heading;
+      const std::size_t level = line.find("level=\"");
+      heading.level = level == std::string::npos ? 0 : line[level + 7] - '0';
+      heading.lines.emplace_back();
     } else if (name == "emph" || name == "strong") {
       over_ |= name == "emph" ? spans::EMPHASIS : spans::STRONG;
     } else if (name == "/emph" || name == "/strong") {
@@ -178,8 +199,8 @@ class CmarkWalk {
       if (!isComment(contentOf(line))) document_.faults.push_back("an HTML block " + line);
     } else if (name == "thematic_break") {
       document_.blocks.emplace_back().kind = ReadBlock::Kind::PageBreak;
-    } else if (name != "/paragraph" && name != "/text" && name != "/html_block" &&
-               name != "/html_inline") {
+    } else if (name != "/paragraph" && name != "/heading" && name != "/text" &&
+               name != "/html_block" && name != "/html_inline") {
       document_.faults.push_back("an element " + name);
     }
   }
@@ -195,6 +216,27 @@ ReadDocument readWithPandoc(const std::string& markdown) {
   const JsonValue tree = parseJson(runReader("pandoc -f markdown-smart -t json", markdown));
   document.blocks = PandocWalk(document).blocks(tree["blocks"]);
   return document;
+}
+
+ReadDocument readWithPandoc(const std::string& markdown, const std::string& reader) {
+  ReadDocument document;
+  const JsonValue tree = parseJson(runReader("pandoc -f " + reader + " -t json", markdown));
+  document.blocks = PandocWalk(document).blocks(tree["blocks"]);
+  return document;
+}
+
+std::vector<std::string> markupFaults(const ReadDocument& document) {
+  std::vector<std::string> found;
+  for (const std::string& fault : document.faults) {
+    for (const char* kind :
+         {"Link", "Image", "Raw", "HTML", "Span", "Div", "Cite", "link", "image", "element html"}) {
+      if (fault.find(kind) != std::string::npos) {
+        found.push_back(fault);
+        break;
+      }
+    }
+  }
+  return found;
 }
 
 ReadDocument readWithCmark(const std::string& markdown) {

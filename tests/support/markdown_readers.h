@@ -32,8 +32,10 @@ struct ReadLine {
 };
 
 struct ReadBlock {
-  enum class Kind { Paragraph, Comment, PageBreak };
+  // Lines: a line block (pandoc's); Heading: of `level`.
+  enum class Kind { Paragraph, Lines, Heading, Comment, PageBreak };
   Kind kind = Kind::Paragraph;
+  int level = 0;
   std::vector<ReadLine> lines;  // a comment's text is its one line
 };
 
@@ -46,6 +48,12 @@ struct ReadDocument {
 // pandoc's Markdown with its default extensions but typographic quotes
 // and dashes, read through its JSON tree.
 ReadDocument readWithPandoc(const std::string& markdown);
+// The same tree read by another of pandoc's readers ("commonmark",
+// "commonmark_x").
+ReadDocument readWithPandoc(const std::string& markdown, const std::string& reader);
+// The faults that make a link, an image, raw HTML (a comment aside) or an
+// element with attributes: what no reader may find in to-md's Markdown.
+std::vector<std::string> markupFaults(const ReadDocument& document);
 // cmark's CommonMark, read through its XML tree.
 ReadDocument readWithCmark(const std::string& markdown);
 

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "conversion/document_format.h"
+
 namespace swapdoc {
 
 // The print enhancements a WordStar document toggles with a control code.
@@ -35,12 +37,17 @@ enum class NoteKind : std::uint8_t { Footnote, Endnote, Annotation, Comment };
 class DocumentEvents {
  public:
   virtual ~DocumentEvents() = default;
+  // The release the document is, known before any of its text.
+  virtual void format(DocumentFormat /*format*/) {}
   // Characters of the text as PC codes: TAB, 32 to 126, and 128 to 255
   // (only a WordStar 5 to 7 document has those). A soft space is a blank.
   virtual void characters(std::span<const std::uint8_t> codes) = 0;
   // The control code that turns an enhancement on, or off again.
   virtual void enhancement(Enhancement which) = 0;
   virtual void softHyphen() = 0;
+  // A backspace (08h): the characters on either side of it print over
+  // each other. Nothing by default, which leaves both in order.
+  virtual void backspace() {}
   virtual void lineEnd(LineEnd kind) = 0;
   // The text of a note, between these two; notes do not nest.
   virtual void noteStart(NoteKind kind) = 0;

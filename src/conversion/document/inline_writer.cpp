@@ -93,6 +93,8 @@ void InlineWriter::startLine(std::string_view prefix, bool followsText, bool fir
   context_ = LineStartContext{false, followsText, firstOfDocument};
   blanks_ = 0;
   held_ = NOTHING;
+  heldHyphens_ = 0;
+  heldEscaped_ = false;
   before_ = EDGE;
   afterTildes_ = false;
 }
@@ -100,7 +102,8 @@ void InlineWriter::startLine(std::string_view prefix, bool followsText, bool fir
 void InlineWriter::character(std::uint8_t code, StyleSet wanted) {
   if (judging_) {
     if (wanted == current_) {
-      if (!prefix_.empty()) prefix_.append(blanks_, ' ');
+      // The PC's no-break space stands for one among the first characters.
+      if (!prefix_.empty()) prefix_.append(blanks_, noBreak_ ? '\xff' : ' ');
       blanks_ = 0;
       prefix_.push_back(static_cast<char>(code));
       const LineStartVerdict verdict = judgeLineStart(prefix_, context_);
@@ -168,7 +171,12 @@ void InlineWriter::decidePrefix(int next, bool lineEnds) {
       continue;
     }
     writeBlanks();
-    if (verdict.escapeAt == at) {
+    if (verdict.escapeAt == at && code == '-') {
+      // A hyphen's escape is decided with the run it starts.
+      releaseHeld(code);
+      put(code);
+      heldEscaped_ = true;
+    } else if (verdict.escapeAt == at) {
       releaseHeld(code);
       putJudged(code, true);
     } else {
@@ -198,6 +206,10 @@ void InlineWriter::plainRun(std::span<const std::uint8_t> codes, StyleSet wanted
   const std::size_t last = codes.size() - 1;
   if (at < last) {
     const bool escapedBlanks = (current_ & (styles::SUPERSCRIPT | styles::SUBSCRIPT)) != 0;
+    // The one place a plain character needs its backslash: "(" right
+    // after a note's reference.
+    if (afterMarkupBracket_ && codes[at] == '(') buffer_.push_back('\\');
+    afterMarkupBracket_ = false;
     afterTildes_ = false;
     freshOpens_ = 0;
     while (at < last) {
@@ -217,10 +229,13 @@ void InlineWriter::plainRun(std::span<const std::uint8_t> codes, StyleSet wanted
     if (buffer_.size() >= FLUSH_AT) flush();
   }
   held_ = codes[last];
+  heldHyphens_ = 1;
 }
 
 StyleSet InlineWriter::firstOpened(StyleSet wanted) const {
+  const bool underlineInside = underlineOpensInside(wanted);
   for (const Delimiters& delimiters : DELIMITERS) {
+    if (underlineInside && delimiters.style == styles::UNDERLINE) continue;
     if ((wanted & delimiters.style) != 0 && (current_ & delimiters.style) == 0) {
       return delimiters.style;
     }
@@ -229,8 +244,13 @@ StyleSet InlineWriter::firstOpened(StyleSet wanted) const {
 }
 
 void InlineWriter::put(std::uint8_t code) {
+  if (code == '-' && held_ == '-') {
+    ++heldHyphens_;
+    return;
+  }
   releaseHeld(code);
   held_ = code;
+  heldHyphens_ = 1;
 }
 
 // A character whose escape is already decided.
@@ -239,6 +259,7 @@ void InlineWriter::putJudged(std::uint8_t code, bool escaped) {
   if (escaped) buffer_.push_back('\\');
   writeCode(code);
   before_ = code;
+  afterMarkupBracket_ = false;
 }
 
 // The held character, now that `next` follows it.
@@ -246,42 +267,54 @@ void InlineWriter::releaseHeld(int next) {
   if (held_ == NOTHING) return;
   const auto code = static_cast<std::uint8_t>(held_);
   held_ = NOTHING;
+  if (code == '-') {
+    // Three hyphens or more are a rule: each escaped, so that smart
+    // punctuation makes no dashes of them. Two are left to typography.
+    const bool rule = heldHyphens_ >= 3;
+    for (std::size_t at = 0; at < heldHyphens_; ++at) putJudged(code, rule || heldEscaped_);
+    heldEscaped_ = false;
+    return;
+  }
   putJudged(code, needsEscape(code, before_, next == NOTHING ? EDGE : next));
 }
 
 bool InlineWriter::needsEscape(std::uint8_t code, int before, int after) const {
-  switch (code) {
-    case '\\':
-    case '`':
-    case '|':
+  switch (ESCAPE_RULES[code]) {
+    case EscapeRule::Always:
       return true;
     // Inside a span of the same delimiter any one would end it.
-    case '*':
+    case EscapeRule::Star:
       return (current_ & STARS) != 0 || !(isBlankSide(before) && isBlankSide(after));
-    case '~':
+    case EscapeRule::Tilde:
       return (current_ & (styles::STRIKEOUT | styles::SUBSCRIPT)) != 0 ||
              !(isBlankSide(before) && isBlankSide(after));
-    case '^':
+    case EscapeRule::Caret:
       return (current_ & styles::SUPERSCRIPT) != 0 || !(isBlankSide(before) && isBlankSide(after));
-    case '_':
+    case EscapeRule::Underscore:
       return underscoreFlanks(before, after);
-    case '$':
+    case EscapeRule::Dollar:
       return !isBlankSide(after) || (!isBlankSide(before) && !(after >= '0' && after <= '9'));
-    case '<':
+    case EscapeRule::Angle:
       return isAsciiLetter(after) || after == '/' || after == '!' || after == '?';
-    case '&':
+    case EscapeRule::Ampersand:
       return isAsciiLetter(after) || after == '#';
-    case '@':
-      return !isAlphanumeric(before) && (isAlphanumeric(after) || after == '_' || after == '{');
-    case ']':
-      return (current_ & styles::UNDERLINE) != 0 || after == '(' || after == '[' || after == '{' ||
-             after == ':';
-    // pandoc looks for the end of a bracket even past the paragraph.
-    case '[':
-      return true;
-    default:
+    // pandoc takes "@" and what follows for a citation, even a span's
+    // delimiter ("@*x*").
+    case EscapeRule::At:
+      return !isAlphanumeric(before) && !isBlankSide(after);
+    case EscapeRule::CloseBracket:
+      return escapeBrackets_ || (current_ & styles::UNDERLINE) != 0 || after == '(' ||
+             after == '[' || after == '{' || after == ':';
+    // After a note's reference it would make a link of it.
+    case EscapeRule::OpenParen:
+      return before == ']' && afterMarkupBracket_;
+    case EscapeRule::Hyphen:
+    case EscapeRule::LineStart:
+    case EscapeRule::NoteTitle:
+    case EscapeRule::Never:
       return false;
   }
+  return false;
 }
 
 // Spans that end are closed before the blanks, spans that begin opened
@@ -325,11 +358,22 @@ void InlineWriter::changeStyles(StyleSet wanted, int next) {
   current_ = 0;
   for (std::size_t at = 0; at < openCount_; ++at) current_ |= open_[at];
   writeBlanks();
+  const bool underlineInside = underlineOpensInside(wanted);
   for (const Delimiters& delimiters : DELIMITERS) {
+    if (underlineInside && delimiters.style == styles::UNDERLINE) continue;
     if ((wanted & delimiters.style) != 0 && (current_ & delimiters.style) == 0) {
       open(delimiters.style);
     }
+    if (underlineInside && delimiters.style == styles::SUBSCRIPT) open(styles::UNDERLINE);
   }
+}
+
+// "[^" and "[~" would open a note or a citation's bracket: an underline
+// that opens with a superscript or subscript opens inside it.
+bool InlineWriter::underlineOpensInside(StyleSet wanted) const {
+  const auto opening = static_cast<StyleSet>(wanted & ~current_);
+  return (opening & styles::UNDERLINE) != 0 &&
+         (opening & (styles::SUPERSCRIPT | styles::SUBSCRIPT)) != 0;
 }
 
 void InlineWriter::open(StyleSet style) {
@@ -356,6 +400,7 @@ void InlineWriter::writeMarkup(std::string_view text) {
   writeText(text);
   before_ = static_cast<std::uint8_t>(text.back());
   afterTildes_ = text.back() == '~';
+  afterMarkupBracket_ = text.back() == ']';
 }
 
 // Inside a superscript or subscript a blank is escaped: pandoc's take no
@@ -367,11 +412,14 @@ void InlineWriter::writeBlanks() {
   afterTildes_ = false;
   if (escaped) {
     for (; blanks_ > 0; --blanks_) writeText("\\ ");
+  } else if (noBreak_) {
+    for (; blanks_ > 0; --blanks_) writeText("\u00a0");
   } else {
     freshOpens_ = 0;
     buffer_.append(blanks_, ' ');
     blanks_ = 0;
   }
+  noBreak_ = false;
   before_ = escaped ? ' ' : EDGE;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "conversion/document/line_start.h"
+#include "conversion/document/markdown_escapes.h"
 #include "conversion/document/text_sink.h"
 
 namespace swapdoc {
@@ -24,20 +25,6 @@ constexpr std::size_t COUNT = 6;
 }  // namespace styles
 using StyleSet = std::uint8_t;
 
-namespace inline_codes {
-// The characters that need no backslash anywhere: every printing one but
-// those that may be markup.
-constexpr std::array<bool, 256> plainCodes() {
-  std::array<bool, 256> plain{};
-  for (std::size_t code = ' ' + 1; code < plain.size(); ++code) plain[code] = code != 127;
-  for (const char c : std::string_view("\\`|*~^_$<&@[]")) {
-    plain[static_cast<std::uint8_t>(c)] = false;
-  }
-  return plain;
-}
-inline constexpr std::array<bool, 256> PLAIN = plainCodes();
-}  // namespace inline_codes
-
 // Writes the inline text of Markdown lines: characters in their styles,
 // with the delimiters of the spans around them and a backslash before each
 // character that pandoc's Markdown or a CommonMark reader would otherwise
@@ -51,14 +38,18 @@ class InlineWriter {
 
   // A new line, after `prefix` (an indent, a note's label).
   void startLine(std::string_view prefix, bool followsText, bool firstOfDocument);
-  // Blanks to stand before the next character.
-  void blanks(std::size_t count) { blanks_ += count; }
+  // Blanks to stand before the next character; no-break spaces, which no
+  // reader folds, when `noBreak`.
+  void blanks(std::size_t count, bool noBreak = false) {
+    noBreak_ = (blanks_ > 0 && noBreak_) || noBreak;
+    blanks_ += count;
+  }
   void character(std::uint8_t code, StyleSet wanted);
   // Characters none of which is ever escaped (isPlain), in one style.
   void plainRun(std::span<const std::uint8_t> codes, StyleSet wanted);
   // Whether a character needs no backslash wherever it stands, and none
   // beside it depends on it.
-  static bool isPlain(std::uint8_t code) { return inline_codes::PLAIN[code]; }
+  static bool isPlain(std::uint8_t code) { return PLAIN_CODES[code]; }
   // Text that is markup of its own (a note's reference, a comment), after
   // the blanks and outside every span but the open ones.
   void raw(std::string_view text);
@@ -68,6 +59,8 @@ class InlineWriter {
   void writeBetweenLines(std::string_view text) { writeText(text); }
   // The output so far handed to the sink.
   void flush();
+  // Every "]" escaped: the text stands inside a span's brackets.
+  void escapeBrackets() { escapeBrackets_ = true; }
 
  private:
   static constexpr int NOTHING = -1;
@@ -76,6 +69,7 @@ class InlineWriter {
 
   // The span of `wanted` that opens first.
   StyleSet firstOpened(StyleSet wanted) const;
+  bool underlineOpensInside(StyleSet wanted) const;
   void put(std::uint8_t code);
   void putJudged(std::uint8_t code, bool escaped);
   void decidePrefix(int next, bool lineEnds);
@@ -97,14 +91,21 @@ class InlineWriter {
   bool judging_ = false;
   LineStartContext context_;
   std::size_t blanks_ = 0;
+  bool noBreak_ = false;
+  bool escapeBrackets_ = false;
   // The last character, written once the next one shows whether it needs
   // its backslash.
   int held_ = NOTHING;
+  // A hyphen held stands for a run of them, whose length decides their
+  // escape; the line's start may have asked for the first one's.
+  std::size_t heldHyphens_ = 0;
+  bool heldEscaped_ = false;
   int before_ = EDGE;  // what was written before the held character
   std::array<StyleSet, styles::COUNT> open_{};
   std::size_t openCount_ = 0;
   StyleSet current_ = 0;
   bool afterTildes_ = false;
+  bool afterMarkupBracket_ = false;  // the last thing written closes a note's reference
   // The spans opened since anything else was written: where their
   // delimiters end in the buffer, and what stood before them.
   std::array<std::size_t, styles::COUNT> freshOpenEnds_{};

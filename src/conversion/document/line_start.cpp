@@ -6,7 +6,9 @@ namespace swapdoc {
 
 namespace {
 
-constexpr std::size_t LONGEST_NUMBER = 9;
+// pandoc takes a list number of any length (CommonMark of nine digits at
+// most); longer than this a line's start is not judged.
+constexpr std::size_t LONGEST_NUMBER = 100;
 constexpr std::size_t MOST_HASHES = 6;
 // Longer than any roman number a list counts to.
 constexpr std::size_t LONGEST_ROMAN = 12;

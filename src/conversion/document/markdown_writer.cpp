@@ -1,5 +1,8 @@
 #include "conversion/document/markdown_writer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "services/text/ascii.h"
 #include "services/text/byte_values.h"
 #include "services/text/pc_characters.h"
@@ -11,8 +14,13 @@ namespace {
 // Two blanks or a TAB in front make a line indented, as for to-ws.
 constexpr std::size_t INDENT = 2;
 constexpr std::string_view NOTE_INDENT = "    ";
+constexpr std::string_view COMMENT_LABEL = "[^c]: ";
 constexpr std::string_view PAGE_BREAK = "* * *\n";
 constexpr std::string_view HYPHEN = "\u2010";
+constexpr std::string_view KEPT_LINE = "| ";
+constexpr std::size_t TAB_STOP = 8;
+constexpr std::size_t DOT_TEXT_READ = 128;
+constexpr std::uint8_t PC_NO_BREAK_SPACE = 255;
 
 bool isBlank(std::uint8_t code) {
   return code == BLANK || code == TAB;
@@ -20,6 +28,50 @@ bool isBlank(std::uint8_t code) {
 
 std::size_t index(Enhancement enhancement) {
   return static_cast<std::size_t>(enhancement);
+}
+
+// The stops a .tb line sets: its numbers, columns counted from 1 (a "#"
+// before one marks a decimal stop), as columns counted from 0.
+std::vector<std::size_t> tabStopsOf(std::string_view text) {
+  constexpr std::size_t MOST_STOPS = 32;
+  constexpr std::size_t WIDEST = 255;
+  std::vector<std::size_t> stops;
+  std::size_t number = 0;
+  bool inNumber = false;
+  for (const char c : std::string(text) + " ") {
+    if (c >= '0' && c <= '9') {
+      number = std::min(WIDEST, number * 10 + static_cast<std::size_t>(c - '0'));
+      inNumber = true;
+      continue;
+    }
+    if (inNumber && number > 0 && stops.size() < MOST_STOPS) stops.push_back(number - 1);
+    number = 0;
+    inNumber = false;
+  }
+  std::sort(stops.begin(), stops.end());
+  return stops;
+}
+
+// A comment's Markdown, written as a note's after COMMENT_LABEL, as the
+// inline text of a span: its paragraphs parted by a hard line break.
+std::string spanText(std::string text) {
+  for (const std::string_view label :
+       {COMMENT_LABEL, COMMENT_LABEL.substr(0, COMMENT_LABEL.size() - 1)}) {
+    if (text.starts_with(label)) {
+      text.erase(0, label.size());
+      break;
+    }
+  }
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  const auto replaceAll = [&](std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+      text.replace(at, from.size(), to);
+    }
+  };
+  replaceAll(std::string("\n\n") + std::string(NOTE_INDENT), "\\\n");
+  replaceAll(std::string("\n") + std::string(NOTE_INDENT), "\n");
+  return text;
 }
 
 }  // namespace
@@ -59,10 +111,10 @@ void MarkdownWriter::characters(std::span<const std::uint8_t> codes) {
       continue;
     }
     softHyphenPending_ = false;
-    inline_.blanks(pendingBlanks_);
-    pendingBlanks_ = 0;
+    writeBlanks();
     inline_.plainRun(codes.subspan(at, end - at), styles());
     lastCode_ = codes[end - 1];
+    column_ += end - at;
     at = end;
   }
 }
@@ -77,11 +129,7 @@ void MarkdownWriter::character(std::uint8_t code) {
     return;
   }
   if (isBlank(code)) {
-    if (atLineStart_) {
-      leadingBlanks_ += code == TAB ? INDENT : 1;
-    } else {
-      ++pendingBlanks_;
-    }
+    blank(code);
     return;
   }
   if (atLineStart_) {
@@ -89,10 +137,44 @@ void MarkdownWriter::character(std::uint8_t code) {
     if (dotLine_ != DotLine::None) return;
   }
   softHyphenPending_ = false;
-  inline_.blanks(pendingBlanks_);
-  pendingBlanks_ = 0;
+  writeBlanks();
   inline_.character(code, styles());
   lastCode_ = code;
+  ++column_;
+}
+
+// A TAB goes to the next stop the document's .tb sets, or of every 8
+// columns, as the kept lines show it.
+void MarkdownWriter::blank(std::uint8_t code) {
+  const auto afterTab = [&](std::size_t column) {
+    for (const std::size_t stop : tabStops_) {
+      if (stop > column) return stop;
+    }
+    return (column / TAB_STOP + 1) * TAB_STOP;
+  };
+  if (atLineStart_) {
+    leadingBlanks_ += code == TAB ? INDENT : 1;
+    leadingColumns_ = code == TAB ? afterTab(leadingColumns_) : leadingColumns_ + 1;
+    return;
+  }
+  ++pendingBlanks_;
+  pendingColumns_ =
+      code == TAB ? afterTab(column_ + pendingColumns_) - column_ : pendingColumns_ + 1;
+  pendingTab_ = pendingTab_ || code == TAB;
+}
+
+// In kept lines two blanks or more, and a TAB, keep their columns as
+// no-break spaces, which no reader folds; elsewhere blanks are one space.
+void MarkdownWriter::writeBlanks() {
+  if (keptLines_ && (pendingColumns_ >= 2 || pendingTab_)) {
+    inline_.blanks(pendingColumns_, true);
+  } else {
+    inline_.blanks(pendingBlanks_);
+  }
+  column_ += pendingColumns_;
+  pendingBlanks_ = 0;
+  pendingColumns_ = 0;
+  pendingTab_ = false;
 }
 
 // The first character of a line decides how the line before it ended: a
@@ -104,6 +186,22 @@ void MarkdownWriter::firstOfLine(std::uint8_t code) {
   atLineStart_ = false;
   if (code == DOT && leadingBlanks_ == 0) {
     startDotLine();
+    return;
+  }
+  column_ = leadingColumns_;
+  if (role_ == LineRole::Kept) {
+    startKeptLine();
+    return;
+  }
+  // A block of kept lines stands apart from what follows it.
+  if (keptLines_) {
+    endParagraph();
+    before_ = Before::Nothing;
+  }
+  if (role_ != LineRole::Running && before_ == Before::Nothing) {
+    if (inParagraph_) endParagraph();
+    startHeading(role_);
+    leadingBlanks_ = 0;
     return;
   }
   switch (before_) {
@@ -165,7 +263,15 @@ void MarkdownWriter::lineEnd(LineEnd kind) {
   atLineStart_ = true;
   leadingBlanks_ = 0;
   pendingBlanks_ = 0;
+  leadingColumns_ = 0;
+  pendingColumns_ = 0;
+  pendingTab_ = false;
+  role_ = LineRole::Running;
   toggledAtLineStart_ = toggled_;
+  // An empty line that ends softly is the spacing WordStar puts under
+  // every line of a double- or triple-spaced text: the line above goes on
+  // as if it were not there.
+  if (!lineHadText && kind == LineEnd::Soft) return;
   if (!lineHadText) {
     // An empty line ends the paragraph above it.
     if (inParagraph_) endParagraph();
@@ -186,22 +292,31 @@ void MarkdownWriter::noteStart(NoteKind kind) {
     skippingNote_ = true;
     return;
   }
-  if (kind == NoteKind::Comment) {
+  if (kind == NoteKind::Comment && !options_.comments) {
     startComment(inParagraph_);
+    return;
+  }
+  if (!inParagraph_) {
+    firstOfLine('[');
+  } else if (!atLineStart_) {
+    writeBlanks();
+    softHyphenPending_ = false;
+  }
+  if (kind == NoteKind::Comment) {
+    // Its text goes inside the brackets of a comment span.
+    commentSpan_ = true;
+    note_ = std::unique_ptr<MarkdownWriter>(
+        new MarkdownWriter(noteText_, options_, std::string(COMMENT_LABEL)));
+    note_->inline_.escapeBrackets();
     return;
   }
   const std::string number = std::to_string(++notesWritten_);
   const std::string reference = "[^" + number + "]";
-  if (!inParagraph_) {
-    firstOfLine('[');
-  } else if (!atLineStart_) {
-    inline_.blanks(pendingBlanks_);
-    pendingBlanks_ = 0;
-    softHyphenPending_ = false;
-  }
   inline_.raw(reference);
   if (notesWritten_ > 1) notes_->write("\n");
-  note_ = std::unique_ptr<MarkdownWriter>(new MarkdownWriter(*notes_, options_, reference + ": "));
+  noteLabelLength_ = reference.size() + 2;
+  note_ =
+      std::unique_ptr<MarkdownWriter>(new MarkdownWriter(noteText_, options_, reference + ": "));
 }
 
 void MarkdownWriter::noteEnd() {
@@ -216,6 +331,14 @@ void MarkdownWriter::noteEnd() {
   if (!note_) return;
   note_->endNoteText();
   note_.reset();
+  if (commentSpan_) {
+    commentSpan_ = false;
+    const std::string id = std::to_string(++commentsWritten_);
+    inline_.raw("[" + spanText(noteText_.take()) + "]{.comment-start id=\"" + id +
+                "\" author=\"\"}[]{.comment-end id=\"" + id + "\"}");
+    return;
+  }
+  noteText_.writeInto(*notes_, noteLabelLength_);
 }
 
 void MarkdownWriter::damagedSequence(std::uint64_t offset) {
@@ -262,7 +385,39 @@ std::string_view MarkdownWriter::blockPrefix() const {
 void MarkdownWriter::endParagraph() {
   inline_.endLine(false);
   inParagraph_ = false;
+  keptLines_ = false;
+  headingBold_ = false;
+  headingUnderlined_ = false;
   ++blocks_;
+}
+
+// A line block of pandoc's: each line after "| ", its leading blanks kept
+// as no-break spaces outside every span.
+void MarkdownWriter::startKeptLine() {
+  if (keptLines_) {
+    inline_.endLine(false);
+    inline_.startLine(KEPT_LINE, true, false);
+  } else {
+    if (inParagraph_) endParagraph();
+    startBlock();
+    inline_.startLine(KEPT_LINE, false, false);
+    inParagraph_ = true;
+    keptLines_ = true;
+  }
+  for (std::size_t count = 0; count < leadingColumns_; ++count) {
+    inline_.character(PC_NO_BREAK_SPACE, 0);
+  }
+  leadingBlanks_ = 0;
+}
+
+// An ATX heading; the enhancements that made it are its level, not spans.
+void MarkdownWriter::startHeading(LineRole role) {
+  const std::size_t level = role == LineRole::Heading1 ? 1 : role == LineRole::Heading2 ? 2 : 3;
+  startBlock();
+  inline_.startLine(std::string(level, '#') + " ", false, false);
+  inParagraph_ = true;
+  headingBold_ = role == LineRole::Heading1 || role == LineRole::Heading2;
+  headingUnderlined_ = role == LineRole::Heading1 || role == LineRole::Heading3;
 }
 
 // Blocks stand apart by an empty line.
@@ -273,8 +428,10 @@ void MarkdownWriter::startBlock() {
 StyleSet MarkdownWriter::styles() const {
   const auto on = [&](Enhancement enhancement) { return toggled_[index(enhancement)]; };
   StyleSet set = 0;
-  if (on(Enhancement::Bold) || on(Enhancement::DoubleStrike)) set |= styles::STRONG;
-  const bool underline = on(Enhancement::Underline);
+  if (!headingBold_ && (on(Enhancement::Bold) || on(Enhancement::DoubleStrike))) {
+    set |= styles::STRONG;
+  }
+  const bool underline = !headingUnderlined_ && on(Enhancement::Underline);
   if (on(Enhancement::Italics) || (underline && !options_.underlineSpan)) {
     set |= styles::EMPHASIS;
   }
@@ -293,9 +450,11 @@ void MarkdownWriter::startDotLine() {
   toggled_ = toggledAtLineStart_;
   dotLine_ = DotLine::Undecided;
   dotStart_ = ".";
+  dotText_ = ".";
 }
 
 void MarkdownWriter::dotCharacter(std::uint8_t code) {
+  if (dotText_.size() < DOT_TEXT_READ) dotText_.push_back(static_cast<char>(code));
   if (dotLine_ == DotLine::Undecided) {
     dotStart_.push_back(static_cast<char>(code));
     if (dotStart_.size() == 3) decideDotLine();
@@ -305,8 +464,9 @@ void MarkdownWriter::dotCharacter(std::uint8_t code) {
 }
 
 void MarkdownWriter::decideDotLine() {
-  const bool pageBreak =
-      dotStart_.size() == 3 && lowerCase(dotStart_[1]) == 'p' && lowerCase(dotStart_[2]) == 'a';
+  // A note has no pages: its .pa is a comment as other dot lines are.
+  const bool pageBreak = label_.empty() && dotStart_.size() == 3 &&
+                         lowerCase(dotStart_[1]) == 'p' && lowerCase(dotStart_[2]) == 'a';
   if (pageBreak) {
     dotLine_ = DotLine::PageBreak;
     return;
@@ -325,6 +485,9 @@ void MarkdownWriter::decideDotLine() {
 
 void MarkdownWriter::endDotLine() {
   if (dotLine_ == DotLine::Undecided) decideDotLine();
+  if (dotText_.size() >= 3 && lowerCase(dotText_[1]) == 't' && lowerCase(dotText_[2]) == 'b') {
+    tabStops_ = tabStopsOf(std::string_view(dotText_).substr(3));
+  }
   if (dotLine_ == DotLine::PageBreak) {
     startBlock();
     inline_.writeBetweenLines(blockPrefix());
@@ -346,10 +509,7 @@ void MarkdownWriter::startComment(bool inLine) {
   commentInLine_ = inLine;
   commentAfterDash_ = false;
   if (inLine) {
-    if (!atLineStart_) {
-      inline_.blanks(pendingBlanks_);
-      pendingBlanks_ = 0;
-    }
+    if (!atLineStart_) writeBlanks();
     inline_.raw("<!-- ");
     return;
   }

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "conversion/document/block_layout.h"
 #include "conversion/document/document_events.h"
 #include "conversion/document/inline_writer.h"
+#include "conversion/document/note_definition.h"
 #include "conversion/document/text_sink.h"
 
 namespace swapdoc {
@@ -15,6 +18,8 @@ namespace swapdoc {
 struct MarkdownOptions {
   bool underlineSpan = false;  // underline as [text]{.underline}, not emphasis
   bool stripDots = false;      // dot-command lines dropped, not kept as comments
+  bool headings = true;        // release 3/4's short emphasised or centred blocks
+  bool comments = false;       // comments as pandoc's comment spans, not HTML comments
 };
 
 // Writes the document its events describe as pandoc's Markdown (CommonMark
@@ -24,7 +29,7 @@ struct MarkdownOptions {
 // spans, notes footnotes whose texts follow the document, comments HTML
 // comments. It decides a line's end by the start of the next line alone,
 // and puts the notes' texts into `notes` until the document has ended.
-class MarkdownWriter : public DocumentEvents {
+class MarkdownWriter : public LaidOutEvents {
  public:
   MarkdownWriter(TextSink& out, SpillStore& notes, MarkdownOptions options);
 
@@ -36,6 +41,7 @@ class MarkdownWriter : public DocumentEvents {
   void noteEnd() override;
   void damagedSequence(std::uint64_t offset) override;
   void textEnd() override;
+  void lineRole(LineRole role) override { role_ = role; }
 
   std::uint64_t damagedSequences() const { return damaged_; }
   std::uint64_t firstDamagedAt() const { return firstDamagedAt_; }
@@ -48,7 +54,11 @@ class MarkdownWriter : public DocumentEvents {
   enum class DotLine : std::uint8_t { None, Undecided, Comment, Dropped, PageBreak };
 
   void character(std::uint8_t code);
+  void blank(std::uint8_t code);
+  void writeBlanks();
   void firstOfLine(std::uint8_t code);
+  void startKeptLine();
+  void startHeading(LineRole role);
   void startParagraph();
   void endParagraph();
   void startBlock();
@@ -76,6 +86,16 @@ class MarkdownWriter : public DocumentEvents {
   Before before_ = Before::Nothing;
   std::size_t leadingBlanks_ = 0;
   std::size_t pendingBlanks_ = 0;
+  // Kept lines count columns, for their blanks and TABs.
+  LineRole role_ = LineRole::Running;
+  bool keptLines_ = false;  // the paragraph is a block of kept lines
+  // The paragraph is a heading whose level these enhancements make.
+  bool headingBold_ = false;
+  bool headingUnderlined_ = false;
+  std::size_t column_ = 0;
+  std::size_t leadingColumns_ = 0;
+  std::size_t pendingColumns_ = 0;
+  bool pendingTab_ = false;
   bool softHyphenPending_ = false;
   bool joinWithoutBlank_ = false;
   std::uint8_t lastCode_ = 0;  // the last character written
@@ -83,11 +103,17 @@ class MarkdownWriter : public DocumentEvents {
 
   DotLine dotLine_ = DotLine::None;
   std::string dotStart_;
+  std::string dotText_;                // the dot line's first characters
+  std::vector<std::size_t> tabStops_;  // of the last .tb, as columns from 0
   bool inComment_ = false;
   bool commentInLine_ = false;
   bool commentAfterDash_ = false;
   bool skippingNote_ = false;
   std::unique_ptr<MarkdownWriter> note_;
+  NoteDefinition noteText_;
+  std::size_t noteLabelLength_ = 0;
+  bool commentSpan_ = false;  // the note being written is a comment's span
+  std::uint64_t commentsWritten_ = 0;
   std::uint64_t notesWritten_ = 0;
 
   std::uint64_t damaged_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "conversion/document/bare_line_feeds.h"
 #include "conversion/sequence_frame.h"
 #include "services/text/byte_values.h"
 
@@ -23,9 +24,10 @@ constexpr std::size_t NOTE_FIELDS = 5;
 constexpr std::size_t SEQUENCE_TAIL = 3;
 constexpr std::size_t SEQUENCE_LEAD = 3;  // 1Dh and the length
 
-// Where the printer's name stands in the header, and its longest.
-constexpr std::size_t PRINTER_NAME_AT = 4;
-constexpr std::size_t PRINTER_NAME_LONGEST = 12;
+// Where the printer's name stands in the header, after the release byte,
+// and its longest; a NUL ends it.
+constexpr std::size_t PRINTER_NAME_AT = 5;
+constexpr std::size_t PRINTER_NAME_LONGEST = 9;
 
 }  // namespace
 
@@ -95,6 +97,15 @@ std::size_t WordStarReader::scan(std::span<const std::uint8_t> bytes, std::uint6
     taken = scanHeader(bytes, atEnd);
     if (!headerRead_) return 0;
   }
+  if (judgeLineFeeds_ && format_ == DocumentFormat::WordStar4) {
+    if (bytes.size() < BARE_LINE_FEEDS_WINDOW && !atEnd) {
+      need_ = BARE_LINE_FEEDS_WINDOW;
+      return 0;
+    }
+    judgeLineFeeds_ = false;
+    bareLineFeeds_ =
+        hardReturnsWithoutCr(bytes.first(std::min(bytes.size(), BARE_LINE_FEEDS_WINDOW)));
+  }
   const std::span<const std::uint8_t> text = bytes.subspan(taken);
   taken += format_ == DocumentFormat::WordStar4 ? scanWordStar4(text)
                                                 : scanWordStar5(text, offset + taken, atEnd);
@@ -110,12 +121,14 @@ std::size_t WordStarReader::scanHeader(std::span<const std::uint8_t> bytes, bool
   }
   headerRead_ = true;
   if (!isDocumentHeader(bytes)) {
+    events_.format(format_);
     // What one damaged byte leaves of a header counts as a damaged
     // sequence; the document is read as release 4.
     if (isDamagedHeader(bytes)) events_.damagedSequence(0);
     return 0;
   }
   format_ = DocumentFormat::WordStar5;
+  events_.format(format_);
   for (std::size_t at = PRINTER_NAME_AT; at < PRINTER_NAME_AT + PRINTER_NAME_LONGEST; ++at) {
     const std::uint8_t byte = bytes[at];
     if (byte <= BLANK || byte >= DELETE) break;
@@ -364,9 +377,19 @@ void WordStarReader::takeControl(std::uint8_t code, bool soft) {
     case TAB:
       put(TAB);
       return;
+    case LF:
+      if (bareLineFeeds_) {
+        flushRun();
+        events_.lineEnd(LineEnd::Hard);
+      }
+      return;
     case SOFT_HYPHEN:
       flushRun();
       events_.softHyphen();
+      return;
+    case BACKSPACE:
+      flushRun();
+      events_.backspace();
       return;
     default:
       if (const std::optional<Enhancement> enhancement = enhancementOfCode(code)) {

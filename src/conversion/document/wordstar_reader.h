@@ -25,9 +25,16 @@ namespace swapdoc {
 // of WordStar 5 to 7 it holds the bytes that judge what a byte begins
 // (BrokenOpenings::LOOK_AHEAD, 144 KiB) and one block between blocks,
 // whatever the size of the document.
+// What a bare LF (one after no CR) is in a WordStar 3/4 text: nothing, as
+// the old utility reads it, or a hard return where the text's hard returns
+// lost their CRs (hardReturnsWithoutCr over its first bytes).
+enum class BareLineFeeds : std::uint8_t { Dropped, HardWhereCrsLost };
+
 class WordStarReader {
  public:
-  explicit WordStarReader(DocumentEvents& events) : events_(events) {}
+  explicit WordStarReader(DocumentEvents& events,
+                          BareLineFeeds bareLineFeeds = BareLineFeeds::Dropped)
+      : events_(events), judgeLineFeeds_(bareLineFeeds == BareLineFeeds::HardWhereCrsLost) {}
 
   void feed(std::span<const std::uint8_t> bytes);
   // The end of the file: what is held is read as the end leaves it, and
@@ -38,6 +45,9 @@ class WordStarReader {
   DocumentFormat format() const { return format_; }
   // From the header of a WordStar 5 to 7 document; empty for others.
   const std::string& printerName() const { return printerName_; }
+  // Whether bare LFs are read as hard returns; known once the text's
+  // first bytes have been fed.
+  bool hardReturnsAreBareLineFeeds() const { return bareLineFeeds_; }
 
  private:
   // A note's text, read as a document of WordStar 5 to 7 without header.
@@ -81,6 +91,8 @@ class WordStarReader {
   bool inNote_ = false;
   bool ended_ = false;
   bool afterCr_ = false;  // a line feed right after goes with the line end
+  bool judgeLineFeeds_ = false;
+  bool bareLineFeeds_ = false;
   DocumentFormat format_ = DocumentFormat::WordStar4;
   std::string printerName_;
   // Bytes of a structure that runs past the block fed, and how many it

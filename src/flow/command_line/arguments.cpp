@@ -34,7 +34,13 @@ enum class Option {
   StripDots,
   MarkEnhancements,
   Underline,
+  NoHeadings,
+  Comments,
   Json,
+  Recursive,
+  All,
+  Verbose,
+  FilesFrom,
   From,
   Width,
   Emphasis,
@@ -60,7 +66,7 @@ struct KnownOption {
   Option option;
 };
 
-constexpr std::array<KnownOption, 17> OPTIONS{{
+constexpr std::array<KnownOption, 23> OPTIONS{{
     {'o', "output", true, CONVERSIONS, Option::Output},
     {'d', "output-dir", true, CONVERSIONS, Option::OutputDirectory},
     {'f', "force", false, CONVERSIONS, Option::Force},
@@ -73,7 +79,14 @@ constexpr std::array<KnownOption, 17> OPTIONS{{
      Option::StripDots},
     {0, "mark-enhancements", false, only(Direction::ToDos), Option::MarkEnhancements},
     {0, "underline", true, only(Direction::ToMarkdown), Option::Underline},
+    {0, "no-headings", false, only(Direction::ToMarkdown), Option::NoHeadings},
+    {0, "comments", false, only(Direction::ToMarkdown), Option::Comments},
     {0, "json", false, only(Direction::Info), Option::Json},
+    // whole trees, and lists of names
+    {'r', "recursive", false, EVERY, Option::Recursive},
+    {0, "all", false, CONVERSIONS, Option::All},
+    {'v', "verbose", false, CONVERSIONS, Option::Verbose},
+    {0, "files0-from", true, EVERY, Option::FilesFrom},
     // to-ws from a modern document
     {0, "from", true, only(Direction::ToWordStar), Option::From},
     {0, "width", true, only(Direction::ToWordStar), Option::Width},
@@ -296,8 +309,26 @@ class Parser {
       case Option::Underline:
         invocation_.choice.markdown.underlineSpan = underlineAsSpan(value);
         break;
+      case Option::NoHeadings:
+        invocation_.choice.markdown.headings = false;
+        break;
+      case Option::Comments:
+        invocation_.choice.markdown.comments = true;
+        break;
       case Option::Json:
         invocation_.choice.json = true;
+        break;
+      case Option::Recursive:
+        invocation_.recursive = true;
+        break;
+      case Option::All:
+        invocation_.all = true;
+        break;
+      case Option::Verbose:
+        invocation_.verbose = true;
+        break;
+      case Option::FilesFrom:
+        invocation_.filesFrom = std::string(value);
         break;
       case Option::From:
         document().format = documentFormat(value);
@@ -371,12 +402,17 @@ void checkTogether(const Invocation& invocation) {
   if (invocation.force && invocation.noClobber) {
     throw UsageError("options '--force' and '--no-clobber' exclude each other");
   }
-  if (invocation.output && invocation.files.size() > 1) {
+  if (invocation.output &&
+      (invocation.files.size() > 1 || invocation.recursive || invocation.filesFrom)) {
     throw UsageError("option '--output' takes one FILE only");
+  }
+  if (invocation.filesFrom && !invocation.files.empty()) {
+    throw UsageError("option '--files0-from' takes no FILE besides its list");
   }
   const auto standardInputs = std::count(invocation.files.begin(), invocation.files.end(), "-");
   if (standardInputs > 1) throw UsageError("standard input '-' is named more than once");
-  if (invocation.outputDirectory && (invocation.files.empty() || standardInputs > 0)) {
+  if (invocation.outputDirectory &&
+      ((invocation.files.empty() && !invocation.filesFrom) || standardInputs > 0)) {
     throw UsageError(
         "option '--output-dir' is not for standard input, whose output is "
         "standard output");
