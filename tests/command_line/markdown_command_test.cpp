@@ -35,7 +35,7 @@ TEST_F(MarkdownCommand, WritesMarkdownNamedByTheCaseOfTheExtension) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.errors, "converted 2 files\n");
   EXPECT_EQ(drive.read("MEMO.MD"), "**Hello** world.\n");
-  EXPECT_EQ(drive.read("note.md"), "* * *\n");
+  EXPECT_EQ(drive.read("note.md"), "<!-- .pa -->\n\n* * *\n");
 }
 
 TEST_F(MarkdownCommand, IntoADirectoryOrStandardOutput) {

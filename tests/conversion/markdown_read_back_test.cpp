@@ -308,11 +308,10 @@ std::vector<ReadBlock> expectedBlocks(const std::string& bytes, bool stripDots) 
     block.clear();
     if (empty) continue;
     const bool pageBreak = text.size() >= 3 && (text[1] | 0x20) == 'p' && (text[2] | 0x20) == 'a';
-    if (pageBreak) {
-      blocks.emplace_back().kind = ReadBlock::Kind::PageBreak;
-    } else if (!stripDots) {
-      blocks.emplace_back().kind = ReadBlock::Kind::Comment;
-    }
+    // A kept .pa is a comment as the other dot lines are, and then a page
+    // break.
+    if (!stripDots) blocks.emplace_back().kind = ReadBlock::Kind::Comment;
+    if (pageBreak) blocks.emplace_back().kind = ReadBlock::Kind::PageBreak;
     std::string command;
     for (const char c : text.substr(1)) command += static_cast<char>(std::tolower(c));
     if (command.starts_with("oc")) margins.centring = command.find("off") == std::string::npos;
@@ -444,12 +443,6 @@ std::vector<DosWord> dosWords(const std::string& document) {
   std::vector<DosWord> words;
   std::string word;
   for (std::size_t at = 0; at <= text.size(); ++at) {
-    // A page break has no words.
-    const bool lineStart = at == 0 || text[at - 1] == '\n';
-    if (lineStart && text.size() - at >= 3 && text[at] == '.' && (text[at + 1] | 0x20) == 'p' &&
-        (text[at + 2] | 0x20) == 'a') {
-      at = std::min(text.find('\n', at), text.size());
-    }
     const bool end = at == text.size() || text[at] == '\n';
     if (!end && text[at] != ' ') {
       // A soft hyphen that line finishing leaves in the line is none of

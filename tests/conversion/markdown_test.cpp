@@ -164,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     DotCommands, Mapping,
-    ::testing::Values(Case{".pa is a thematic break", "a\r\n.pa\r\nb\r\n", "a\n\n* * *\n\nb\n"},
+    ::testing::Values(Case{".pa is a comment and a thematic break", "a\r\n.pa\r\nb\r\n",
+                           "a\n\n<!-- .pa -->\n\n* * *\n\nb\n"},
                       Case{"other dot lines are comments", ".he Chapter One\r\ntext\r\n",
                            "<!-- .he Chapter One -->\n\ntext\n"},
                       Case{"a comment line, a later release's command", "..note\r\n.lm 5\r\n",
@@ -174,13 +175,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"a dot line's print codes are its own", ".he \x13Title\r\nplain\r\n",
                            "<!-- .he Title -->\n\nplain\n"},
                       Case{"dot commands in upper case", ".HE x\r\na\r\n.PA\r\nb\r\n",
-                           "<!-- .HE x -->\n\na\n\n* * *\n\nb\n"},
+                           "<!-- .HE x -->\n\na\n\n<!-- .PA -->\n\n* * *\n\nb\n"},
                       Case{"a comment's TABs are blanks", ".. a\tb\r\n", "<!-- .. a b -->\n"},
                       Case{"a comment holds no two dashes", ".. -- x -->\r\n",
                            "<!-- .. -\u2010 x -\u2010> -->\n"},
                       Case{"a blank before the period makes no dot line", " .he x\r\n", ".he x\n"},
                       Case{"a document of dot commands alone", ".he x\r\n.pa\r\n",
-                           "<!-- .he x -->\n\n* * *\n"}));
+                           "<!-- .he x -->\n\n<!-- .pa -->\n\n* * *\n"}));
 
 // Hard-returned lines of one line each, two or more in a row, are kept as
 // lines with their blanks: addresses, lists, verse, tables typed with

@@ -467,10 +467,13 @@ void MarkdownWriter::decideDotLine() {
   // A note has no pages: its .pa is a comment as other dot lines are.
   const bool pageBreak = label_.empty() && dotStart_.size() == 3 &&
                          lowerCase(dotStart_[1]) == 'p' && lowerCase(dotStart_[2]) == 'a';
-  if (pageBreak) {
+  // Kept, a .pa is a comment as the other dot lines are, and the page break's
+  // rule follows it: the comment gives `to-ws --from` back the line as it was.
+  if (pageBreak && options_.stripDots) {
     dotLine_ = DotLine::PageBreak;
     return;
   }
+  pageBreakAfterComment_ = pageBreak;
   if (options_.stripDots) {
     dotLine_ = DotLine::Dropped;
     return;
@@ -496,7 +499,14 @@ void MarkdownWriter::endDotLine() {
   } else if (dotLine_ == DotLine::Comment) {
     inline_.writeBetweenLines(" -->\n");
     ++blocks_;
+    if (pageBreakAfterComment_) {
+      startBlock();
+      inline_.writeBetweenLines(blockPrefix());
+      inline_.writeBetweenLines(PAGE_BREAK);
+      ++blocks_;
+    }
   }
+  pageBreakAfterComment_ = false;
   dotLine_ = DotLine::None;
   atLineStart_ = true;
   before_ = Before::Nothing;

@@ -102,6 +102,7 @@ class MarkdownWriter : public LaidOutEvents {
   std::size_t blocks_ = 0;
 
   DotLine dotLine_ = DotLine::None;
+  bool pageBreakAfterComment_ = false;  // a kept .pa: its rule follows the comment
   std::string dotStart_;
   std::string dotText_;                // the dot line's first characters
   std::vector<std::size_t> tabStops_;  // of the last .tb, as columns from 0
