@@ -845,6 +845,21 @@ TEST_P(MarkdownReadBackShard, WordStar5DocumentsAndTheirDamage) {
     expectSameWords(dosWords(document), wordsOf(pandoc.blocks), context + "\n" + markdown);
     EXPECT_EQ(warningOf("to-md", document), warningOf("to-dos", document)) << context;
     expectNoMarkupElsewhere(markdown, context + "\n" + markdown);
+    // GitHub's footnotes hold the same words; CommonMark's numbered list
+    // of notes makes no link either.
+    MarkdownOptions gfm;
+    gfm.dialect = MarkdownDialect::Gfm;
+    const std::string gfmMarkdown = testing::markdownOf(document, gfm);
+    const ReadDocument gfmRead = testing::readWithPandoc(gfmMarkdown, "gfm", true);
+    EXPECT_EQ(gfmRead.faults, std::vector<std::string>{}) << context << "\n" << gfmMarkdown;
+    expectSameWords(dosWords(document), wordsOf(gfmRead.blocks), context + "\n" + gfmMarkdown);
+    MarkdownOptions commonMark;
+    commonMark.dialect = MarkdownDialect::CommonMark;
+    const std::string listed = testing::markdownOf(document, commonMark);
+    EXPECT_EQ(testing::markupFaults(testing::readWithCmark(listed, true)),
+              std::vector<std::string>{})
+        << context << "\n"
+        << listed;
   }
 }
 

@@ -33,8 +33,10 @@ std::string runReader(const std::string& command, const std::string& markdown) {
   return readFile(out);
 }
 
+// pandoc's GitHub reader keeps the blank after a note's label in front.
 bool isComment(const std::string& html) {
-  return html.rfind("<!--", 0) == 0;
+  const std::size_t start = html.find_first_not_of(' ');
+  return start != std::string::npos && html.compare(start, 4, "<!--") == 0;
 }
 
 // The raw HTML tags GitHub's and CommonMark's dialects write for spans
