@@ -565,6 +565,8 @@ void checkReadBack(const std::string& document, const std::string& context) {
   expectNoMarkupElsewhere(markdown, shown);
 }
 
+void checkDialectReadBack(const std::string& document, const std::string& context);
+
 class MarkdownReadBack : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -583,6 +585,7 @@ TEST_F(MarkdownReadBack, EverySampleDocument) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string document((std::istreambuf_iterator<char>(in)), {});
     checkReadBack(document, entry.path().filename().string());
+    checkDialectReadBack(document, entry.path().filename().string());
     ++documents;
   }
   EXPECT_GT(documents, 0);
