@@ -230,12 +230,13 @@ TEST(CommandLine, BashCompletionIsInstalledAndCompletes) {
             "--help --version -o -d -f -n -k -j -q -h -V");
   EXPECT_EQ(completed(drive, script, "swapdoc to-md -"),
             "--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet "
-            "--strip-dots --underline= --no-headings --comments --help --version -o -d -f -n -k -j "
-            "-q -h -V");
+            "--strip-dots --underline= --no-headings --comments --markdown= --help --version -o -d "
+            "-f -n -k -j -q -h -V");
   EXPECT_EQ(completed(drive, script, "swapdoc info -"),
             "--jobs= --quiet --json --help --version -j -q -h -V");
   EXPECT_EQ(completed(drive, script, "swapdoc to-md -nkd t"), "text");
   EXPECT_EQ(completed(drive, script, "swapdoc to-md --underline s"), "span");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-md --markdown c"), "commonmark");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos -fd t"), "text");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos -qo me"), "memo.ws");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos -j ''"), "");
