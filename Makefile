@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 300
 PREFIX ?= /usr/local
 # What `make install` put where, for `make uninstall`.
 INSTALL_RECORD = build/installed-files.txt
-BENCHMARKS = screen_bench channel_bench conversion_bench large_file_bench command_line_bench limit_bench job_scaling_bench markdown_bench
+BENCHMARKS = screen_bench channel_bench conversion_bench large_file_bench command_line_bench limit_bench job_scaling_bench markdown_bench path_limit_bench
 
 .DEFAULT_GOAL := build
 # Each build already uses every core; the steps keep their order.

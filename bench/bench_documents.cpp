@@ -88,4 +88,34 @@ std::string tinyLineWordStarDocument() {
   return text;
 }
 
+std::string wordStar5Header() {
+  std::string header = std::string("\x1d\x7d\x00\x00HPLJ2-25", 12);
+  header.resize(125, '\0');
+  return header + std::string("\x7d\x00\x1d", 3);
+}
+
+std::string wordStar5Document() {
+  const std::string fontTag("\x1d\x0a\x00\x09\xed\x02\xed\x02\x21\x04\x0a\x00\x1d", 13);
+  std::string text = ".he A running head\r\n";
+  for (int paragraph = 0; paragraph < 3; ++paragraph) {
+    text +=
+        "This is " + fontTag + "tagged text set in another font with a caf\x1b\x82\x1c \xa0\x8d\n";
+    for (int line = 0; line < 4; ++line) {
+      text += "WordStar filled this line to the right margin with soft\xa0\x8d\n";
+    }
+    text +=
+        "and \x02"
+        "bold\x02 words end the para\x1fgraph here.\r\n\r\n";
+  }
+  return text;
+}
+
+std::string unixText(const std::string& dosText) {
+  std::string text;
+  for (std::size_t at = 0; at < dosText.size(); ++at) {
+    if (dosText.compare(at, 2, "\r\n") != 0) text.push_back(dosText[at]);
+  }
+  return text;
+}
+
 }  // namespace swapdoc::bench

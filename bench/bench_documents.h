@@ -25,4 +25,15 @@ std::string tinyLineDosText();
 // The same as a WordStar document, half the lines ended soft.
 std::string tinyLineWordStarDocument();
 
+// The header a WordStar 5 to 7 document begins with: 1Dh, its length, a
+// printer name among settings, the length again and 1Dh.
+std::string wordStar5Header();
+// Text as release 5 writes it, to follow that header: no high bit on last
+// letters, soft returns and soft spaces, font tags as symmetrical
+// sequences, an extended character.
+std::string wordStar5Document();
+
+// DOS text with its lines ended in LF alone, as Linux writes text.
+std::string unixText(const std::string& dosText);
+
 }  // namespace swapdoc::bench

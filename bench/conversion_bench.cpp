@@ -7,38 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_documents.h"
 #include "bench_support.h"
 #include "whole_program_run.h"
 
 namespace {
 
 using namespace swapdoc;
-
-// The header a WordStar 5 to 7 document begins with: 1Dh, its length, a
-// printer name among settings, the length again and 1Dh.
-std::string wordStar5Header() {
-  std::string header = std::string("\x1d\x7d\x00\x00HPLJ2-25", 12);
-  header.resize(125, '\0');
-  return header + std::string("\x7d\x00\x1d", 3);
-}
-
-// Its text as release 5 writes it: no high bit on last letters, soft returns
-// and soft spaces, font tags as symmetrical sequences, an extended character.
-std::string wordStar5Document() {
-  const std::string fontTag("\x1d\x0a\x00\x09\xed\x02\xed\x02\x21\x04\x0a\x00\x1d", 13);
-  std::string text = ".he A running head\r\n";
-  for (int paragraph = 0; paragraph < 3; ++paragraph) {
-    text +=
-        "This is " + fontTag + "tagged text set in another font with a caf\x1b\x82\x1c \xa0\x8d\n";
-    for (int line = 0; line < 4; ++line) {
-      text += "WordStar filled this line to the right margin with soft\xa0\x8d\n";
-    }
-    text +=
-        "and \x02"
-        "bold\x02 words end the para\x1fgraph here.\r\n\r\n";
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -50,7 +25,8 @@ int main(int argc, char** argv) {
 
   bench::writeRepeated(scratch.file("IN.TXT"), bench::plainDosText(), size);
   bench::writeRepeated(scratch.file("IN.WS"), bench::plainWordStarDocument(), size);
-  bench::writeRepeated(scratch.file("IN5.WS"), wordStar5Document(), size, wordStar5Header());
+  bench::writeRepeated(scratch.file("IN5.WS"), bench::wordStar5Document(), size,
+                       bench::wordStar5Header());
   const bench::CopyTimes textCopies =
       bench::copyTimes(scratch.file("IN.TXT"), scratch.file("COPY"));
   const double toWordStar = bench::bestOf(runs, [&] {

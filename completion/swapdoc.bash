@@ -23,13 +23,13 @@ _swapdoc() {
     prev=${COMP_WORDS[COMP_CWORD - 2]}
   fi
   # The value of an option, alone or last of a cluster such as -fo.
-  if [[ $prev == --output || $prev =~ ^-[fnkq]*o$ ]]; then
+  if [[ $prev == --output || $prev == --files0-from || $prev =~ ^-[fnkqrv]*o$ ]]; then
     mapfile -t COMPREPLY < <(compgen -f -- "$cur")
     return
-  elif [[ $prev == --output-dir || $prev =~ ^-[fnkq]*d$ ]]; then
+  elif [[ $prev == --output-dir || $prev =~ ^-[fnkqrv]*d$ ]]; then
     mapfile -t COMPREPLY < <(compgen -d -- "$cur")
     return
-  elif [[ $prev == --jobs || $prev =~ ^-[fnkq]*j$ ]]; then
+  elif [[ $prev == --jobs || $prev =~ ^-[fnkqrv]*j$ ]]; then
     return
   elif [[ $prev == --underline ]]; then
     mapfile -t COMPREPLY < <(compgen -W 'emphasis span' -- "$cur")
@@ -42,12 +42,13 @@ _swapdoc() {
   fi
   if [[ $cur == -* ]]; then
     local options='--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet'
-    local short='-o -d -f -n -k -j -q'
+    options+=' --recursive --all --verbose --files0-from='
+    local short='-o -d -f -n -k -j -q -r -v'
     case ${COMP_WORDS[1]} in
       to-ws) options+=' --unix' ;;
       to-dos) options+=' --unix --strip-dots --mark-enhancements' ;;
       to-md) options+=' --strip-dots --underline= --no-headings --comments --markdown=' ;;
-      info) options='--jobs= --quiet --json' short='-j -q' ;;
+      info) options='--jobs= --quiet --json --recursive --files0-from=' short='-j -q -r' ;;
     esac
     options+=" --help --version $short -h -V"
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
@@ -57,6 +58,13 @@ _swapdoc() {
     [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2> /dev/null
     return
   fi
+  # Under -r a FILE is mostly a directory of the tree to convert.
+  for word in "${COMP_WORDS[@]:2:COMP_CWORD-2}"; do
+    if [[ $word == --recursive || $word =~ ^-[fnkqv]*r[fnkqv]*$ ]]; then
+      mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+      return
+    fi
+  done
   mapfile -t COMPREPLY < <(compgen -f -- "$cur")
 }
 

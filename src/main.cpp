@@ -17,6 +17,7 @@
 #include "host/linux_paths.h"
 #include "host/linux_streams.h"
 #include "host/processors.h"
+#include "host/sha256_digest.h"
 #include "host/signals.h"
 #include "services/console/host_stop.h"
 
@@ -32,10 +33,11 @@ int commandLineRun(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   swapdoc::host::LinuxPaths paths;
   swapdoc::host::LinuxStreams streams;
+  const swapdoc::host::Sha256Maker digests;
   try {
     const std::unique_ptr<swapdoc::Pandoc> pandoc = swapdoc::host::makeLinuxPandoc();
     return swapdoc::runCommandLine(
-        arguments, {paths, streams, swapdoc::host::usableProcessors(), pandoc.get()});
+        arguments, {paths, streams, swapdoc::host::usableProcessors(), pandoc.get(), &digests});
   } catch (const std::exception& error) {
     streams.writeError(std::string("swapdoc: internal error: ") + error.what() + "\n");
     return INTERNAL_ERROR_STATUS;

@@ -40,6 +40,8 @@ need g++ has g++
 need make has make
 # to-ws --from reads pandoc's JSON with it.
 need nlohmann-json3-dev test -f /usr/include/nlohmann/json.hpp
+# info's SHA-256 comes from libcrypto, linked in from its static archive.
+need libssl-dev test -f /usr/include/openssl/sha.h
 if [ "$want_test" = 1 ]; then
   need libgtest-dev test -f /usr/include/gtest/gtest.h
   need tmux has tmux

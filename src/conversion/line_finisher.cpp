@@ -1,6 +1,8 @@
 #include "conversion/line_finisher.h"
 
+#include <array>
 #include <cstring>
+#include <string_view>
 
 #include "conversion/later_dot_commands.h"
 #include "services/errors/run_error.h"
@@ -92,6 +94,20 @@ bool LineFinisher::isListedDotLine(const TextValue& currentLine) const {
     }
     return match || (format_ == DocumentFormat::WordStar5 && isLaterDotCommand(pair.bytes()));
   });
+}
+
+bool LineFinisher::isListedDotLine(std::span<const std::uint8_t> line) const {
+  if (line.empty() || line[0] != DOT) return false;
+  std::array<char, 2> folded{};
+  std::size_t length = 0;
+  for (std::size_t at = 1; at < 3 && at < line.size(); ++at) {
+    folded[length++] = lowerCase(static_cast<char>(line[at]));
+  }
+  const std::string_view pair(folded.data(), length);
+  for (int entry = 1; entry <= tables_.dotCommandCount; ++entry) {
+    if (tables_.dotCommandTable[static_cast<std::size_t>(entry - 1)].bytes() == pair) return true;
+  }
+  return format_ == DocumentFormat::WordStar5 && isLaterDotCommand(pair);
 }
 
 void LineFinisher::write(const TextValue& currentLine) {

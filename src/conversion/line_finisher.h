@@ -31,6 +31,10 @@ class LineFinisher {
   // The write of a line that finishing leaves as it is (2195): the line
   // with CR LF, then its progress mark.
   void writeFinished(std::string_view line);
+  // Whether a finished line, its bytes at hand, is one that stripping dot
+  // commands drops: what lines 2200 to 2210 decide of it, for the passes
+  // that finish lines at once.
+  bool isListedDotLine(std::span<const std::uint8_t> line) const;
   // WordStar 5 to 7 know more dot commands; their lines are stripped too.
   void readLinesOf(DocumentFormat format) { format_ = format; }
 

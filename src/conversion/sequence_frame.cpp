@@ -133,8 +133,11 @@ BrokenOpenings::Ahead BrokenOpenings::ahead(std::uint64_t from, const DocumentLo
 }
 
 void BrokenOpenings::scanFrom(std::uint64_t from, const DocumentLook& look) {
-  std::array<std::uint8_t, 2 + 4096> chunk{};
+  std::array<std::uint8_t, 2 + 4096> chunk;
   const std::uint64_t until = from + CLOSE_REACH + SCAN_STEP;
+  // A look at the last byte first brings the whole step in at once.
+  std::array<std::uint8_t, 1> last{};
+  look(until - 1, last);
   while (scanned_ < until) {
     chunk[0] = before_[0];
     chunk[1] = before_[1];
@@ -163,10 +166,12 @@ void BrokenOpenings::tryClose(std::uint64_t close, std::uint32_t length, std::ui
                               const DocumentLook& look) {
   if (length < SHORTEST || close < from + length + 2) return;
   const std::uint64_t opening = close - length - 2;
-  std::array<std::uint8_t, 1> byte{};
-  if (look(opening, byte) < 1) return;
+  // Only an opening whose own length bytes give this length closes here:
+  // most 1Dh bytes are told from these three bytes alone.
+  std::array<std::uint8_t, 3> lead{};
+  if (look(opening, lead) < lead.size() || lengthOf(lead[1], lead[2]) != length) return;
   const SequenceFrame frame =
-      judgeBrokenOpening(byte[0], [&](std::size_t offset, std::span<std::uint8_t> into) {
+      judgeBrokenOpening(lead[0], [&](std::size_t offset, std::span<std::uint8_t> into) {
         return look(opening + 1 + offset, into);
       });
   if (frame.kind != SequenceFrame::Kind::Damaged) return;

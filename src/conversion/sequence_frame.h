@@ -49,7 +49,7 @@ using DocumentLook = std::function<std::size_t(std::uint64_t at, std::span<std::
 // Finds the damaged openings ahead of a reading that goes forward through a
 // document, by the 1Dh that closes each: two bytes before it give the
 // length that puts the opening before it, where judgeBrokenOpening decides.
-// Each byte is looked at once, at most 128 KiB ahead of the reading; what
+// Each byte is looked at once, at most 144 KiB ahead of the reading; what
 // it keeps is a few positions, whatever the size of the document.
 class BrokenOpenings {
  public:

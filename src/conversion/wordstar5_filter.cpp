@@ -84,6 +84,12 @@ WordStarToDos::Step WordStarToDos::filterWordStar5Step() {
     case Within::Text:
       break;
   }
+  // Whole lines at once from where one begins; the loop then looks at the
+  // end of the text again.
+  if (state_.pace == ConversionPace::AtOnce && roomForSpans() &&
+      state_.variables.currentLine().empty() && finishWordStar5LinesAtHand()) {
+    return Step::Going;
+  }
   const std::uint64_t clear = clearAhead();
   return clear > 0 ? filterWordStar5Text(clear) : Step::Going;
 }
@@ -91,23 +97,25 @@ WordStarToDos::Step WordStarToDos::filterWordStar5Step() {
 // How many bytes of the text lie before the next damaged opening; 0 when
 // the next byte is one, which has then been taken.
 std::uint64_t WordStarToDos::clearAhead() {
-  ChannelTable& channels = context_.channels;
-  const BrokenOpenings::Ahead ahead =
-      atLine(2125, [&] { return lookForBrokenOpenings(openings_, channels, INPUT_CHANNEL); });
-  const std::uint64_t at = atLine(2125, [&] { return dataTaken(channels, INPUT_CHANNEL); });
-  if (ahead.clearUntil > at) return ahead.clearUntil - at;
-  takeBrokenOpening(ahead.there.bytes);
+  const std::uint64_t at =
+      atLine(2125, [&] { return dataTaken(context_.channels, INPUT_CHANNEL); });
+  if (!brokenOpeningNext()) return clearUntil_ - at;
+  takeBrokenOpening(brokenRest_);
   return 0;
 }
 
-// Whether the next byte of a WordStar 5 to 7 document is a damaged opening.
+// Whether the next byte of a WordStar 5 to 7 document is a damaged opening;
+// what is known to be clear ahead is asked again only once it is read.
 bool WordStarToDos::brokenOpeningNext() {
   if (format_ != DocumentFormat::WordStar5) return false;
   ChannelTable& channels = context_.channels;
+  const std::uint64_t at = atLine(2125, [&] { return dataTaken(channels, INPUT_CHANNEL); });
+  if (at < clearUntil_) return false;
   const BrokenOpenings::Ahead ahead =
       atLine(2125, [&] { return lookForBrokenOpenings(openings_, channels, INPUT_CHANNEL); });
-  return ahead.clearUntil == atLine(2125, [&] { return dataTaken(channels, INPUT_CHANNEL); }) &&
-         ahead.there.kind == SequenceFrame::Kind::Damaged;
+  clearUntil_ = ahead.clearUntil;
+  brokenRest_ = ahead.there.bytes;
+  return ahead.clearUntil == at && ahead.there.kind == SequenceFrame::Kind::Damaged;
 }
 
 // The damaged byte goes as a 1Dh would, and the `rest` of the sequence it

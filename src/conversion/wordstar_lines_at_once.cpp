@@ -10,6 +10,7 @@
 #endif
 
 #include "conversion/line_finisher.h"
+#include "conversion/lines_at_once.h"
 #include "conversion/wordstar_to_dos.h"
 #include "services/errors/run_error.h"
 #include "services/files/channel_io.h"
@@ -20,36 +21,7 @@ namespace swapdoc {
 
 namespace {
 
-constexpr std::size_t BLOCK = 16;
-constexpr std::size_t MOST_ENHANCEMENTS = 8;
-// The store's room that the statements on a line need beyond three times
-// its charge: the held byte read and changed beside it, the tests of its
-// first and last byte, an enhancement's mark.
-constexpr std::size_t ROOM_BESIDE_LINES = 64;
-
-// The enhancement rows as the lines at hand change them: the first rows of
-// the table, whose states become the table's once a line is whole.
-struct Enhancements {
-  std::size_t count = 0;
-  std::array<std::uint8_t, MOST_ENHANCEMENTS> codes{};
-  std::array<std::string_view, MOST_ENHANCEMENTS> openMarks{};
-  std::array<std::string_view, MOST_ENHANCEMENTS> closeMarks{};
-  std::array<bool, MOST_ENHANCEMENTS> open{};
-
-  // What a control code writes into the line at `out`: every row of its
-  // code adds its mark and turns over. Where the line goes on, or null
-  // when the marks do not fit before `end`.
-  std::uint8_t* mark(std::uint8_t code, std::uint8_t* out, const std::uint8_t* end) {
-    for (std::size_t i = 0; i < count; ++i) {
-      if (codes[i] != code) continue;
-      const std::string_view mark = open[i] ? closeMarks[i] : openMarks[i];
-      if (static_cast<std::size_t>(end - out) < mark.size()) return nullptr;
-      out = std::copy(mark.begin(), mark.end(), out);
-      open[i] = !open[i];
-    }
-    return out;
-  }
-};
+constexpr std::size_t BLOCK = LINES_BLOCK;
 
 }  // namespace
 
@@ -78,20 +50,9 @@ void WordStarToDos::finishLinesAtHand() {
   // Taking out a soft hyphen builds two pieces and their join beside the
   // line: three times its length.
   const std::size_t longest = (free - ROOM_BESIDE_LINES) / 3;
-  Enhancements rows;
+  LineEnhancements rows;
   const bool replacing = state_.options.replaceEnhancements;
-  if (replacing) {
-    const auto count = static_cast<std::size_t>(state_.tables.enhancementCount);
-    if (count > MOST_ENHANCEMENTS) return;
-    rows.count = count;
-    for (std::size_t i = 0; i < count; ++i) {
-      const EnhancementRow& row = state_.tables.enhancementTable[i];
-      rows.codes[i] = static_cast<std::uint8_t>(row.code);
-      rows.openMarks[i] = row.openMark.bytes();
-      rows.closeMarks[i] = row.closeMark.bytes();
-      rows.open[i] = row.isOpen;
-    }
-  }
+  if (replacing && !rows.load(state_.tables)) return;
   // The first byte of a line that the statements must decide about: a dot
   // where dot lines are stripped, else none.
   const int dotLine = state_.options.stripDotCommands ? DOT : -1;
@@ -106,7 +67,7 @@ void WordStarToDos::finishLinesAtHand() {
   std::uint8_t* lineStart = out;
   std::size_t lines = 0;
   int held = -1;
-  std::array<bool, MOST_ENHANCEMENTS> openBefore = rows.open;
+  std::array<bool, LineEnhancements::MOST> openBefore = rows.open;
   bool softHyphens = false;
   for (;;) {
 #if defined(__SSE2__)
@@ -176,7 +137,18 @@ void WordStarToDos::finishLinesAtHand() {
     if (softHyphens) length = finishSoftHyphens(lineStart, length);
     softHyphens = false;
     out = lineStart + length;
-    if ((length != 0 && *lineStart == dotLine) || outEnd - out < 2) break;
+    const bool listedDotLine =
+        length != 0 && *lineStart == dotLine && finisher_.isListedDotLine({lineStart, length});
+    if (listedDotLine) {
+      // Stripped: nothing of it is written, and it has no mark.
+      out = lineStart;
+      in += (in[1] & LOW_BITS) == LF ? 2 : 1;
+      taken = in;
+      held = CR;
+      if (replacing) openBefore = rows.open;
+      continue;
+    }
+    if (outEnd - out < 2) break;
     *out++ = CR;
     *out++ = LF;
     in += (in[1] & LOW_BITS) == LF ? 2 : 1;
@@ -191,9 +163,7 @@ void WordStarToDos::finishLinesAtHand() {
   if (held < 0) return;
   input->takeHeld(static_cast<std::size_t>(taken - text.data()));
   stretch.settle(lineStart);
-  for (std::size_t i = 0; i < rows.count; ++i) {
-    state_.tables.enhancementTable[i].isOpen = rows.open[i];
-  }
+  rows.store(state_.tables);
   holdByte(static_cast<std::uint8_t>(held));
   if (lines == 0) return;
   atLine(2195,

@@ -90,6 +90,7 @@ void WordStarToDos::filter() {
   finisher_.readLinesOf(format_);
   reading_ = {};
   openings_ = {};
+  clearUntil_ = 0;
   damaged_ = {};
   if (beginning.damagedHeader) noteDamage(0);
   for (;;) {

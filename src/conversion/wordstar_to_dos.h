@@ -73,6 +73,7 @@ class WordStarToDos {
   // The same for a WordStar 5 to 7 document (wordstar5_filter.cpp).
   Step filterWordStar5Step();
   Step filterWordStar5Text(std::uint64_t clear);
+  bool finishWordStar5LinesAtHand();
   std::uint64_t clearAhead();
   bool brokenOpeningNext();
   std::uint8_t takeStructureByte();
@@ -92,6 +93,8 @@ class WordStarToDos {
   DocumentFormat format_ = DocumentFormat::WordStar4;
   WordStar5Reading reading_;
   BrokenOpenings openings_;
+  std::uint64_t clearUntil_ = 0;  // no damaged opening before it
+  std::uint32_t brokenRest_ = 0;  // the rest of the one there, if any
   DamagedSequences damaged_;
 };
 

@@ -31,10 +31,13 @@ class LinuxPaths : public HostPaths {
   std::optional<PathStatus> statusOfStandardInput() override;
   std::optional<PathStatus> statusOfStandardOutput() override;
   bool standardOutputGone() override;
+  bool standardOutputClosed() override { return outputClosed_; }
   void checkDirectory(const std::string& path) override;
   std::unique_ptr<PendingOutput> createOutput(const std::string& path, FileForm form,
                                               std::optional<unsigned> permissions) override;
   std::unique_ptr<ScratchFile> openScratch() override;
+  std::vector<DirectoryEntry> listDirectory(const std::string& path) override;
+  void makeDirectories(const std::string& path) override;
 
  private:
   unsigned newFileMode_;

@@ -1,6 +1,7 @@
 #include "host/linux_streams.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "host/run_ending.h"
 #include "host/terminal_description.h"
+#include "services/errors/run_error.h"
 
 namespace swapdoc::host {
 
@@ -179,11 +181,15 @@ LinuxStreams::~LinuxStreams() {
 void LinuxStreams::writeOutput(std::string_view text) {
   if (status_.empty() || !erasesLine_ || !outputIsTerminal_) {
     output_.write(text);
-    return;
+  } else {
+    errors_.write(ERASE_LINE);
+    output_.write(text);
+    errors_.write(status_);
   }
-  errors_.write(ERASE_LINE);
-  output_.write(text);
-  errors_.write(status_);
+  if (const int error = output_.failure()) {
+    raiseError(error == ENOSPC || error == EDQUOT || error == EFBIG ? errors::DISK_FULL
+                                                                    : errors::DEVICE_IO_ERROR);
+  }
 }
 
 void LinuxStreams::writeError(std::string_view lines) {

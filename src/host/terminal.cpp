@@ -1,5 +1,7 @@
 #include "host/terminal.h"
 
+#include <cerrno>
+
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,8 +77,13 @@ void Terminal::write(std::string_view bytes) {
     waiting_ += bytes;
     bytes = waiting_;
   }
-  if (!gone_ && writeAll(outputFd_, bytes.data(), bytes.size()).written < bytes.size()) {
-    gone_ = true;
+  if (!gone_) {
+    const WriteOutcome outcome = writeAll(outputFd_, bytes.data(), bytes.size());
+    if (outcome.written < bytes.size()) {
+      gone_ = true;
+      // A write that takes nothing finds the disk full.
+      failure_ = outcome.error == 0 ? ENOSPC : outcome.error;
+    }
   }
   waiting_.clear();
 }

@@ -45,6 +45,8 @@ class Terminal {
   // is about to wait flushes first.
   void writeLater(std::string_view bytes);
   void flush() { write({}); }
+  // The errno of the write that failed, once one has; 0 before.
+  int failure() const { return failure_; }
 
   int inputFd() const { return inputFd_; }
   int outputFd() const { return outputFd_; }
@@ -61,6 +63,7 @@ class Terminal {
   bool screenOnInput_;
   bool raw_ = false;
   bool gone_ = false;
+  int failure_ = 0;
   std::string waiting_;
 };
 

@@ -108,6 +108,7 @@ class TestPaths : public host::LinuxPaths {
     {
       const std::lock_guard lock(mutex_);
       readers.insert(std::this_thread::get_id());
+      events.push_back("open " + path);
       if (mostOpenInputs && openInputs_ >= *mostOpenInputs) {
         throw PathError(PathError::Kind::TooManyFiles, "Too many open files");
       }
@@ -131,6 +132,17 @@ class TestPaths : public host::LinuxPaths {
     std::unique_ptr<PendingOutput> made = LinuxPaths::createOutput(path, form, permissions);
     if (fullName.empty() || !path.ends_with(fullName)) return made;
     return std::make_unique<FillingOutput>(std::move(made), room);
+  }
+
+  // A directory named in `unreadable` cannot be listed, as one without
+  // read permission cannot be by anyone but root.
+  std::vector<DirectoryEntry> listDirectory(const std::string& path) override {
+    {
+      const std::lock_guard lock(mutex_);
+      events.push_back("list " + path);
+    }
+    if (unreadable.count(path) != 0) throw PathError(PathError::Kind::Other, "Permission denied");
+    return LinuxPaths::listDirectory(path);
   }
 
   // A scratch file refused as the host refuses one it cannot make.
@@ -157,6 +169,8 @@ class TestPaths : public host::LinuxPaths {
   // Called before every read of an input, on the thread that reads.
   std::function<void()> beforeRead;
   std::set<std::thread::id> readers;
+  std::set<std::string> unreadable;
+  std::vector<std::string> events;  // "open PATH", "list PATH", in their order
 
  private:
   class CountedFile : public HostFile {

@@ -391,6 +391,7 @@ struct StandingOutput {
   std::string words;  // after "swapdoc: memo.ws: output OUTPUT "
 };
 
+// -f meets each with a refusal; -n leaves it untouched and skips the FILE.
 TEST_P(CommandLines, AnOutputIsNeverWrittenThroughALinkNorOverWhatIsNoFile) {
   using std::filesystem::create_hard_link;
   using std::filesystem::create_symlink;
@@ -442,9 +443,17 @@ TEST_P(CommandLines, AnOutputIsNeverWrittenThroughALinkNorOverWhatIsNoFile) {
         const auto before = std::filesystem::symlink_status(drive.file(output)).type();
         const Files files = CommandLines::files();
         const CommandLineRun refused = run({command, option, "memo.ws", "sub/deep.ws"});
-        EXPECT_EQ(refused.status, 1);
-        EXPECT_EQ(refused.errors, "swapdoc: memo.ws: output " + output + " " + c.words +
-                                      "\nconverted 1 file, 1 failed\n");
+        // -n skips an output of any kind, but never one that is a FILE.
+        const bool file =
+            c.words == "is the input file" || c.words == "is one of the files to convert";
+        if (std::string(option) == "-n" && !file) {
+          EXPECT_EQ(refused.status, 0);
+          EXPECT_EQ(refused.errors, "converted 1 file, 1 skipped\n");
+        } else {
+          EXPECT_EQ(refused.status, 1);
+          EXPECT_EQ(refused.errors, "swapdoc: memo.ws: output " + output + " " + c.words +
+                                        "\nconverted 1 file, 1 failed\n");
+        }
         EXPECT_EQ(std::filesystem::symlink_status(drive.file(output)).type(), before);
         std::filesystem::remove(drive.file("sub/deep" + extension));
         EXPECT_EQ(CommandLines::files(), files) << "nothing else written or changed";

@@ -185,7 +185,7 @@ TEST_F(InfoCommand, OneLinePerFileInTheirOrder) {
   drive.write("a.ws",
               ".he Title\r\n\x02"
               "Bold\x02 and \x13under\x13 \x8d\ntext.\r\n\x1a\0\0"s);
-  // A footnote's words count, its lines do not.
+  // A footnote's words count apart, its lines not at all.
   drive.write("b.ws", wordStar5Document("caf\x82\r\n"
                                         "a\x1d\x01\x00\r\n"s +
                                             footnote("two\r\nwords"),
@@ -200,10 +200,11 @@ TEST_F(InfoCommand, OneLinePerFileInTheirOrder) {
       run({"info", "-j", "3", "a.ws", "b.ws", "c.txt", "d.txt", "missing", "e.bin", "f"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.output,
-            "a.ws: WordStar 3/4 document, 42 bytes, 3 lines, 4 words, enhancements: bold "
-            "underline, dot commands: .he\n"
-            "b.ws: WordStar 5-7 document for printer HPLJ4, 162 bytes, 2 lines, 4 words, 1 "
-            "damaged sequence\n"
+            "a.ws: WordStar 3/4 document, 42 bytes, 3 lines, 4 words, 1 page, enhancements: "
+            "bold underline, dot commands: .he\n"
+            "b.ws: WordStar 5-7 document, release 5.5, printer HPLJ4, 162 bytes, 2 lines, 2 "
+            "words, 2 words in notes, 1 page, notes: 1 footnote, 1 damaged sequence (the first "
+            "at byte 135), last record cut short (34 of 128 bytes), 1 NUL byte\n"
             "c.txt: DOS text, 28 bytes, 2 lines, 5 words\n"
             "d.txt: Linux text, 11 bytes, 1 line, 2 words\n"
             "e.bin: not text, 14 bytes\n"

@@ -21,9 +21,13 @@ TEST(OutputNames, TheLastExtensionIsReplacedInTheCaseOfTheOldOne) {
       {"a.tar.gz", Direction::ToDos, "a.tar.txt"},
       {"memo.txt", Direction::ToWordStar, "memo.ws"},
       {"memo.ws", Direction::ToWordStar, "memo.ws"},
-      // An extension without letters leaves the case to the whole name.
-      {"CHAPTER.001", Direction::ToDos, "CHAPTER.TXT"},
-      {"chapter.001", Direction::ToDos, "chapter.txt"},
+      // An extension without letters leaves the case to the whole name; one
+      // of digits only numbers a version, which keeps it.
+      {"CHAPTER.001", Direction::ToDos, "CHAPTER.001.TXT"},
+      {"chapter.001", Direction::ToDos, "chapter.001.txt"},
+      {"chapter.002", Direction::ToWordStar, "chapter.002.ws"},
+      {"Chap.1", Direction::ToDos, "Chap.1.TXT"},
+      {"CHAP.1-2", Direction::ToDos, "CHAP.TXT"},
       {"NOTES.", Direction::ToDos, "NOTES.TXT"},
       // A leading dot starts no extension.
       {".profile", Direction::ToWordStar, ".profile.ws"},
@@ -32,7 +36,7 @@ TEST(OutputNames, TheLastExtensionIsReplacedInTheCaseOfTheOldOne) {
       {"MEMO.WS", Direction::ToMarkdown, "MEMO.MD"},
       {"memo.ws", Direction::ToMarkdown, "memo.md"},
       {"Memo.Ws", Direction::ToMarkdown, "Memo.MD"},
-      {"CHAP.001", Direction::ToMarkdown, "CHAP.MD"},
+      {"CHAP.001", Direction::ToMarkdown, "CHAP.001.MD"},
       {"notes", Direction::ToMarkdown, "notes.md"},
   };
   for (const auto& [name, direction, output] : cases) {

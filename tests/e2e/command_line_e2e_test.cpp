@@ -181,8 +181,8 @@ TEST(CommandLine, TheReadmesMarkdownRecipeRunsAsShown) {
   drive.write("archive/MEMO.WS", MEMO);
   EXPECT_EQ(shellIn(drive, "{\n" + script + "} > out"), 0) << script;
   EXPECT_EQ(drive.read("out"),
-            "archive/MEMO.WS: WordStar 3/4 document, 39 bytes, 2 lines, 7 words, enhancements: "
-            "underline\n");
+            "archive/MEMO.WS: WordStar 3/4 document, 39 bytes, 2 lines, 7 words, 1 page, "
+            "enhancements: underline\n");
   EXPECT_EQ(drive.read("md/MEMO.MD"), "This is *memo* text with a hyphen.\n");
   EXPECT_TRUE(drive.exists("md/MEMO.docx"));
   EXPECT_NE(drive.read("MEMO.html").find("<em>memo</em>"), std::string::npos);
@@ -226,14 +226,22 @@ TEST(CommandLine, BashCompletionIsInstalledAndCompletes) {
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos --no"), "--no-clobber");
   EXPECT_EQ(completed(drive, script, "swapdoc to-ws --k"), "--keep-date");
   EXPECT_EQ(completed(drive, script, "swapdoc to-ws -"),
-            "--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet --unix "
-            "--help --version -o -d -f -n -k -j -q -h -V");
+            "--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet "
+            "--recursive --all --verbose --files0-from= --unix --help --version -o -d -f -n -k "
+            "-j -q -r -v -h -V");
   EXPECT_EQ(completed(drive, script, "swapdoc to-md -"),
             "--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet "
-            "--strip-dots --underline= --no-headings --comments --markdown= --help --version -o -d "
-            "-f -n -k -j -q -h -V");
+            "--recursive --all --verbose --files0-from= --strip-dots --underline= --no-headings "
+            "--comments --markdown= --help --version -o -d -f -n -k -j -q -r -v -h -V");
   EXPECT_EQ(completed(drive, script, "swapdoc info -"),
-            "--jobs= --quiet --json --help --version -j -q -h -V");
+            "--jobs= --quiet --json --recursive --files0-from= --help --version -j -q -r -h -V");
+  // Under -r the FILEs offered are directories: toc.ws is not.
+  drive.write("toc.ws", MEMO);
+  EXPECT_EQ(completed(drive, script, "swapdoc to-md -r t"), "text");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-md -nr t"), "text");
+  EXPECT_EQ(completed(drive, script, "swapdoc info --recursive t"), "text");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-md --files0-from = me"), "memo.ws");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-md -rd t"), "text");
   EXPECT_EQ(completed(drive, script, "swapdoc to-md -nkd t"), "text");
   EXPECT_EQ(completed(drive, script, "swapdoc to-md --underline s"), "span");
   EXPECT_EQ(completed(drive, script, "swapdoc to-md --markdown c"), "commonmark");

@@ -309,14 +309,18 @@ std::vector<std::string> manualExamples() {
 
 TEST(ManualPage, TheExamplesRunAsShown) {
   const std::vector<std::string> blocks = manualExamples();
-  ASSERT_EQ(blocks.size(), 2u);
+  ASSERT_EQ(blocks.size(), 5u);
   TemporaryDirectory drive;
   drive.write("LETTER.WS", example("<!-- example: 2, s, r -->").input);
   drive.write("notes.txt", "Caf\xc3\xa9 au lait\nsecond line\n  next paragraph\n");
+  std::filesystem::create_directories(drive.file("archive/DISK1"));
+  drive.write("archive/DISK1/MEMO.WS", example("<!-- example: 2, s, r -->").input);
   for (const std::string& block : blocks) {
     std::string commands = block;
-    for (std::size_t at = 0; (at = commands.find("| swapdoc", at)) != std::string::npos;) {
-      commands.replace(at, 9, "| " + shellQuoted(swapdocBinary()));
+    // The program wherever a command of the block names it.
+    for (std::size_t at = 0; (at = commands.find("swapdoc ", at)) != std::string::npos; ++at) {
+      if (at > 0 && commands[at - 1] != ' ' && commands[at - 1] != '\n') continue;
+      commands.replace(at, 7, shellQuoted(swapdocBinary()));
     }
     ASSERT_EQ(runShell("cd " + shellQuoted(drive.path().string()) + " && " + commands), 0) << block;
   }
@@ -326,6 +330,10 @@ TEST(ManualPage, TheExamplesRunAsShown) {
   // Exactly as its DOS twin would: no empty line more at the end.
   EXPECT_EQ(textOf(drive.read("NOTES.WS")),
             "Caf\x82 au lait\x8d\nsecond line\r\n  next paragraph\r\n");
+  // The archive's: the whole tree, a list of its disks, the names a find gives.
+  EXPECT_TRUE(drive.exists("md/archive/DISK1/MEMO.MD"));
+  EXPECT_TRUE(drive.exists("md/DISK1/MEMO.MD"));
+  EXPECT_TRUE(drive.exists("md/MEMO.MD"));
 }
 
 std::string wholeFile(const std::string& path) {

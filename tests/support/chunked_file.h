@@ -12,7 +12,8 @@ namespace swapdoc::testing {
 
 // A file read as the host reads one through its buffer, as a pipe would
 // fill it: each refill takes the next of `chunks` bytes (the last size over
-// and over), and what is in the buffer is offered read ahead.
+// and over), what is in the buffer is offered read ahead, and what lies
+// past it can be looked at.
 class ChunkedFile : public HostFile {
  public:
   ChunkedFile(std::string data, std::vector<std::size_t> chunks)
@@ -34,6 +35,15 @@ class ChunkedFile : public HostFile {
   }
   std::span<const std::uint8_t> readAhead() override { return std::span(buffer_).subspan(start_); }
   void skipReadAhead(std::size_t count) override { start_ += count; }
+  // Everything after the buffer is there to look at, as the host's file
+  // holds what it reads ahead.
+  std::size_t peek(std::size_t offset, std::span<std::uint8_t> into) override {
+    const std::size_t from = at_ - (buffer_.size() - start_) + offset;
+    if (from >= data_.size()) return 0;
+    const std::size_t count = std::min(into.size(), data_.size() - from);
+    std::memcpy(into.data(), data_.data() + from, count);
+    return count;
+  }
   void write(std::span<const std::uint8_t>) override {}
   void close() override {}
   FileIdentity identity() const override { return {3, 5}; }

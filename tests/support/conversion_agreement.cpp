@@ -12,9 +12,11 @@
 #include "flow/machine.h"
 #include "flow/program_state.h"
 #include "host/linux_file.h"
+#include "host/linux_text_files.h"
 #include "services/errors/run_error.h"
 #include "support/chunked_file.h"
 #include "support/memory_disk_calls.h"
+#include "support/wordstar5_bytes.h"
 
 namespace swapdoc::testing {
 
@@ -36,6 +38,47 @@ void noteError(std::string& errors, const RunError& error, const char* where = n
              : error.line()   ? std::to_string(*error.line())
                               : std::string("-")) +
             " ";
+}
+
+// The output file as the program must behave as if it wrote it: every
+// record written through as it is given, a full disk (or the size limit)
+// closing it with the whole records that fitted. No buffer, no room asked
+// for: the reference of the host's own file.
+class RecordByRecordFile : public HostFile {
+ public:
+  explicit RecordByRecordFile(MemoryDiskCalls& calls) : calls_(calls) {}
+  std::size_t read(std::span<std::uint8_t>) override { return 0; }
+  void write(std::span<const std::uint8_t> records) override {
+    while (!records.empty() && !full_) {
+      const std::span<const std::uint8_t> record =
+          records.first(std::min(records.size(), RECORD_SIZE));
+      records = records.subspan(record.size());
+      if (calls_.data.size() + record.size() > calls_.limit ||
+          calls_.write(0, record.data(), record.size()) < static_cast<ssize_t>(record.size())) {
+        full_ = true;
+        calls_.data.resize(calls_.data.size() / RECORD_SIZE * RECORD_SIZE);
+        raiseError(errors::DISK_FULL);
+      }
+    }
+  }
+  void close() override {}
+  FileIdentity identity() const override { return {}; }
+
+ private:
+  MemoryDiskCalls& calls_;
+  bool full_ = false;
+};
+
+// The document in a file of the host's own, read as the program reads one.
+std::unique_ptr<HostFile> programInput(const std::string& document) {
+  const int fd = ::memfd_create("in", MFD_CLOEXEC);
+  if (!document.empty() &&
+      ::write(fd, document.data(), document.size()) != static_cast<ssize_t>(document.size())) {
+    return nullptr;
+  }
+  ::lseek(fd, 0, SEEK_SET);
+  return std::make_unique<host::LinuxFile>(fd, host::LinuxFile::Use::Reading, FileIdentity{3, 5},
+                                           nullptr);
 }
 
 // One conversion as the dialogue runs it once its files are open: the
@@ -81,11 +124,29 @@ class Run {
     if (case_.sizeLimit) calls.limit = *case_.sizeLimit;
     ChannelTable& channels = machine_.channels;
     try {
-      channels.openForInput(INPUT_CHANNEL, std::make_unique<ChunkedFile>(document, case_.chunks));
-      channels.openForOutput(OUTPUT_CHANNEL,
-                             std::make_unique<host::LinuxFile>(
-                                 ::memfd_create("out", MFD_CLOEXEC), host::LinuxFile::Use::Writing,
-                                 FileIdentity{}, nullptr, calls, case_.bufferSize));
+      // Statement by statement on the reference files; at once on the
+      // program's own, its input too where it is read from a file whole.
+      const bool reference = state_.conversion.pace == ConversionPace::StatementByStatement;
+      const bool wholeReads = case_.chunks.size() == 1 && case_.chunks[0] == 1u << 16;
+      std::unique_ptr<HostFile> input = !reference && wholeReads
+                                            ? programInput(document)
+                                            : std::make_unique<ChunkedFile>(document, case_.chunks);
+      std::unique_ptr<HostFile> output;
+      if (reference) {
+        output = std::make_unique<RecordByRecordFile>(calls);
+      } else {
+        output = std::make_unique<host::LinuxFile>(::memfd_create("out", MFD_CLOEXEC),
+                                                   host::LinuxFile::Use::Writing, FileIdentity{},
+                                                   nullptr, calls, case_.bufferSize);
+      }
+      // --unix: the Linux text side as the command line sets it up.
+      if (case_.linuxText && toWordStar) {
+        input = std::make_unique<host::DosTwinReader>(std::move(input));
+      } else if (case_.linuxText) {
+        output = std::make_unique<host::LinuxTextWriter>(std::move(output));
+      }
+      channels.openForInput(INPUT_CHANNEL, std::move(input));
+      channels.openForOutput(OUTPUT_CHANNEL, std::move(output));
       if (toWordStar) {
         toWordStar_.convertOpenFiles();
       } else {
@@ -241,6 +302,60 @@ std::string wordStarDocument(Random& random, std::size_t size, std::size_t capac
   return text;
 }
 
+// A piece of the text of a WordStar 5 to 7 document: whole sequences (font
+// tags, notes holding line ends, end marks and print codes, long ones over
+// many records), extended characters with and without their trailer, a
+// stray 1Dh, and sequences with one framing byte damaged, their opening
+// among them.
+std::string wordStar5Piece(Random& random) {
+  const std::size_t kind = random.below(100);
+  if (kind < 30) return sequence(1, std::string(1 + random.below(8), 'f'));
+  if (kind < 40) {
+    return sequence(3, std::string("\x01\x00", 2) + "note\r\n\x1a\x02x\x8d\n" +
+                           std::string(random.below(40), 'n'));
+  }
+  if (kind < 45) return sequence(5, std::string(random.between(100, 3000), 'a') + "\x1a");
+  if (kind < 60) {
+    const char codes[] = {'\x82', 'a', '\x05', '\x1a', '\x1f', '\x7f', '\xa0', '\x8d'};
+    return std::string("\x1b") + codes[random.below(sizeof codes)] +
+           (random.chance(85) ? "\x1c" : "");
+  }
+  if (kind < 65) return "\x1d";
+  std::string damaged = sequence(
+      3, std::string("\x01\x00", 2) + "bro\x1aken\x02" + std::string(random.below(300), 'd'));
+  const std::size_t length = damaged.size() - 3;
+  const std::size_t framing[] = {0, 1, 2, length, length + 1, length + 2};
+  damaged[framing[random.below(6)]] ^= static_cast<char>(1 << random.below(8));
+  return damaged;
+}
+
+// A document of WordStar 5 to 7: its header, then lines of bytes among
+// which stand the pieces above.
+std::string wordStar5Document(Random& random, std::size_t size, std::size_t capacity,
+                              bool longLines) {
+  std::string text = documentHeader("HPLJ2-25");
+  const char* const dots[] = {".pa", ".lm 5", ".PA", ".h1", ".xx", "..", "."};
+  while (text.size() < size) {
+    std::string line;
+    if (random.chance(6)) line = dots[random.below(7)];
+    const std::size_t length = std::max(
+        line.size(), lineLength(random, longLines ? storeLimitLength(random, capacity) : 300));
+    while (line.size() < length) {
+      if (random.chance(4)) {
+        line += wordStar5Piece(random);
+      } else {
+        const char byte = wordStarByte(random);
+        line.push_back(byte == '\x1d' || byte == '\x1a' ? 'z' : byte);
+      }
+    }
+    if (random.chance(8)) line += '\x1f';
+    text += line;
+    const std::size_t end = random.below(100);
+    text += end < 50 ? "\r\n" : end < 80 ? "\x8d\n" : end < 86 ? "\x8d\x8a" : end < 92 ? "\r" : "";
+  }
+  return text;
+}
+
 // Print codes and line ends on either side of record boundaries, and one
 // end mark at any offset of a record.
 void markRecords(Random& random, std::string& text, bool wordStar) {
@@ -294,7 +409,9 @@ ConversionCase generatedCase(std::uint64_t index) {
   const std::size_t size = pick < 60   ? random.between(1, 700)
                            : pick < 95 ? random.between(700, 4000)
                                        : random.between(4000, 20000);
+  const bool release5 = !c.toWordStar && random.chance(40);
   c.document = c.toWordStar ? dosDocument(random, size, c.storeCapacity, longLines)
+               : release5   ? wordStar5Document(random, size, c.storeCapacity, longLines)
                             : wordStarDocument(random, size, c.storeCapacity, longLines);
   markRecords(random, c.document, !c.toWordStar);
   c.options.stripDotCommands = random.chance(50);
@@ -316,6 +433,20 @@ ConversionCase generatedCase(std::uint64_t index) {
   }
   c.canReserve = !random.chance(15);
   if (random.chance(5)) c.sizeLimit = random.below(c.document.size() + 256);
+  // A Linux text file on the DOS side, on a disk with room, its lines
+  // ending in LF alone now and then when it is read.
+  if (random.chance(20)) {
+    c.linuxText = true;
+    c.room.reset();
+    c.sizeLimit.reset();
+    if (c.toWordStar && random.chance(50)) {
+      std::string text;
+      for (std::size_t at = 0; at < c.document.size(); ++at) {
+        if (c.document.compare(at, 2, "\r\n") != 0) text.push_back(c.document[at]);
+      }
+      c.document = text;
+    }
+  }
   if (random.chance(10)) {
     c.then = c.toWordStar ? wordStarDocument(random, random.between(1, 600), c.storeCapacity, false)
                           : dosDocument(random, random.between(1, 600), c.storeCapacity, false);

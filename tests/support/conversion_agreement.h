@@ -3,7 +3,10 @@
 // One conversion of a generated case, run by the converters going at once
 // or statement by statement, and everything a user could tell of it: the
 // output file's bytes (the stale bytes after its end mark among them),
-// the screen, every error with its program line, and the store.
+// the screen, every error with its program line, and the store. At once,
+// the files are the host's own (its buffer, reservations and read-ahead);
+// statement by statement, a reference that writes each record through and
+// a file read in the case's pieces, which shows what lies past them.
 
 #include <cstdint>
 #include <optional>
@@ -48,6 +51,8 @@ struct ConversionCase {
   std::optional<std::uint64_t> sizeLimit;
   // A second conversion in the same run after it, the other way.
   std::optional<std::string> then;
+  // --unix: the DOS side of both conversions a Linux text file.
+  bool linuxText = false;
 };
 
 struct ConversionSeen {

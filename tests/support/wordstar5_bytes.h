@@ -22,16 +22,19 @@ inline std::string sequence(int type, const std::string& contents) {
 }
 
 // The 128-byte header: a sequence of type 0 whose contents begin with
-// `settings` (a printer's name first) and are zeros after them.
+// `settings` (the release byte, then the printer driver's name ended by
+// NUL) and are zeros after them.
 inline std::string documentHeader(std::string settings) {
   settings.resize(121, '\0');
   return sequence(0, settings);
 }
 
-// A document: the header naming `printer`, then `text`.
+// A document of `release` (55h: 5.5): the header naming `printer`, then
+// `text`.
 inline std::string wordStar5Document(const std::string& text,
-                                     const std::string& printer = "HPLASER") {
-  return documentHeader(printer) + text;
+                                     const std::string& printer = "HPLASER",
+                                     char release = '\x55') {
+  return documentHeader(release + printer) + text;
 }
 
 }  // namespace swapdoc::testing

@@ -24,9 +24,10 @@ constexpr std::size_t NOTE_FIELDS = 5;
 constexpr std::size_t SEQUENCE_TAIL = 3;
 constexpr std::size_t SEQUENCE_LEAD = 3;  // 1Dh and the length
 
-// Where the printer's name stands in the header, and its longest.
-constexpr std::size_t PRINTER_NAME_AT = 4;
-constexpr std::size_t PRINTER_NAME_LONGEST = 12;
+// Where the printer's name stands in the header, after the release byte,
+// and its longest; a NUL ends it.
+constexpr std::size_t PRINTER_NAME_AT = 5;
+constexpr std::size_t PRINTER_NAME_LONGEST = 9;
 
 }  // namespace
 

@@ -38,6 +38,10 @@ enum class Option {
   Comments,
   Dialect,
   Json,
+  Recursive,
+  All,
+  Verbose,
+  FilesFrom,
   From,
   Width,
   Emphasis,
@@ -63,7 +67,7 @@ struct KnownOption {
   Option option;
 };
 
-constexpr std::array<KnownOption, 20> OPTIONS{{
+constexpr std::array<KnownOption, 24> OPTIONS{{
     {'o', "output", true, CONVERSIONS, Option::Output},
     {'d', "output-dir", true, CONVERSIONS, Option::OutputDirectory},
     {'f', "force", false, CONVERSIONS, Option::Force},
@@ -80,6 +84,11 @@ constexpr std::array<KnownOption, 20> OPTIONS{{
     {0, "comments", false, only(Direction::ToMarkdown), Option::Comments},
     {0, "markdown", true, only(Direction::ToMarkdown), Option::Dialect},
     {0, "json", false, only(Direction::Info), Option::Json},
+    // whole trees, and lists of names
+    {'r', "recursive", false, EVERY, Option::Recursive},
+    {0, "all", false, CONVERSIONS, Option::All},
+    {'v', "verbose", false, CONVERSIONS, Option::Verbose},
+    {0, "files0-from", true, EVERY, Option::FilesFrom},
     // to-ws from a modern document
     {0, "from", true, only(Direction::ToWordStar), Option::From},
     {0, "width", true, only(Direction::ToWordStar), Option::Width},
@@ -323,6 +332,18 @@ class Parser {
       case Option::Json:
         invocation_.choice.json = true;
         break;
+      case Option::Recursive:
+        invocation_.recursive = true;
+        break;
+      case Option::All:
+        invocation_.all = true;
+        break;
+      case Option::Verbose:
+        invocation_.verbose = true;
+        break;
+      case Option::FilesFrom:
+        invocation_.filesFrom = std::string(value);
+        break;
       case Option::From:
         document().format = documentFormat(value);
         break;
@@ -395,12 +416,17 @@ void checkTogether(const Invocation& invocation) {
   if (invocation.force && invocation.noClobber) {
     throw UsageError("options '--force' and '--no-clobber' exclude each other");
   }
-  if (invocation.output && invocation.files.size() > 1) {
+  if (invocation.output &&
+      (invocation.files.size() > 1 || invocation.recursive || invocation.filesFrom)) {
     throw UsageError("option '--output' takes one FILE only");
+  }
+  if (invocation.filesFrom && !invocation.files.empty()) {
+    throw UsageError("option '--files0-from' takes no FILE besides its list");
   }
   const auto standardInputs = std::count(invocation.files.begin(), invocation.files.end(), "-");
   if (standardInputs > 1) throw UsageError("standard input '-' is named more than once");
-  if (invocation.outputDirectory && (invocation.files.empty() || standardInputs > 0)) {
+  if (invocation.outputDirectory &&
+      ((invocation.files.empty() && !invocation.filesFrom) || standardInputs > 0)) {
     throw UsageError(
         "option '--output-dir' is not for standard input, whose output is "
         "standard output");

@@ -24,6 +24,14 @@ struct Invocation {
   bool linuxText = false;  // --unix
   std::optional<int> jobs;
   std::vector<std::string> files;  // "-" is standard input
+  // Whole trees: a directory stands for the files below it (-r), every
+  // regular file of them taken (--all) or only those of the command's
+  // kind, each passed over named (-v); FILEs read from a list of names
+  // (--files0-from, "-" for standard input).
+  bool recursive = false;
+  bool all = false;
+  bool verbose = false;
+  std::optional<std::string> filesFrom;
 };
 
 // A command line that asks for nothing this program does; the text of the

@@ -10,6 +10,9 @@
 #include <system_error>
 #include <thread>
 
+#include "services/errors/error_messages.h"
+#include "services/errors/run_error.h"
+
 namespace swapdoc {
 
 namespace {
@@ -32,25 +35,51 @@ struct alignas(64) ByteCounter {
   std::atomic<std::uint64_t> bytes{0};
 };
 
-// Which task each job does next, and the outcomes in the order of the
-// tasks. Jobs meet here once a file; the supervisor is woken only by the
-// last outcome and otherwise looks every tick.
+// Which task each job does next, taken from the source as the jobs ask
+// (so that a walk goes on while the first files are converted), and the
+// outcomes in the order of the tasks. A task is dropped once its outcome
+// is reported. Jobs meet here once a file; the supervisor is woken only by
+// the last outcome and otherwise looks every tick.
 class Scheduler {
  public:
-  explicit Scheduler(std::size_t count) : outcomes_(count), retriedAlone_(count, false) {}
+  explicit Scheduler(TaskSource& source) : source_(source) {}
+
+  // A task for a job: its number and the task, which stays in place until
+  // it is reported.
+  struct Taken {
+    std::size_t at;
+    const FileTask* task;
+  };
 
   // The next task for a job, or nothing once none is left for it.
-  std::optional<std::size_t> take() {
+  std::optional<Taken> take() {
     const std::lock_guard lock(mutex_);
     std::optional<std::size_t> at;
+    if (stopped_) return std::nullopt;
     if (!retries_.empty()) {
       at = retries_.front();
       retries_.pop_front();
-    } else if (next_ < outcomes_.size()) {
+    } else if (next_ < base_ + slots_.size()) {
       at = next_++;
+    } else if (!sourceEnded_) {
+      // The source may read a directory or a list: under the lock, one
+      // job at a time.
+      if (std::optional<FileTask> task = source_.next()) {
+        slots_.push_back(Slot{std::move(*task), {}, false});
+        at = next_++;
+      } else {
+        sourceEnded_ = true;
+      }
     }
-    if (at) ++busy_;
-    return at;
+    if (!at) return std::nullopt;
+    ++busy_;
+    return Taken{*at, &slot(*at).task};
+  }
+
+  // Adds a task the source gave before the jobs started.
+  void add(FileTask task) {
+    const std::lock_guard lock(mutex_);
+    slots_.push_back(Slot{std::move(task), {}, false});
   }
 
   // False when the job is to end: its task found no descriptor while other
@@ -61,46 +90,84 @@ class Scheduler {
     {
       const std::lock_guard lock(mutex_);
       --busy_;
+      Slot& done = slot(at);
       if (outcome.result == Result::ShortOfFiles) {
         if (busy_ > 0) {
           retries_.push_back(at);
           return false;
         }
-        if (!retriedAlone_[at]) {
-          retriedAlone_[at] = true;
+        if (!done.retriedAlone) {
+          done.retriedAlone = true;
           retries_.push_front(at);
           return true;
         }
         outcome.result = Result::Failed;
       }
-      outcomes_[at] = std::move(outcome);
-      last = ++finished_ == outcomes_.size();
+      done.outcome = std::move(outcome);
+      ++finished_;
+      last = allDone();
     }
     if (last) changed_.notify_one();
     return true;
   }
 
+  // No task is handed out any more: the run ends with those at work.
+  void stop() {
+    const std::lock_guard lock(mutex_);
+    stopped_ = true;
+  }
+
   // Waits up to a tick, then hands the outcomes that are ready, in the
-  // order of the tasks, from `reported` on to `take`; how many are done.
+  // order of the tasks, to `take` with their tasks, and drops them. What
+  // the progress line shows: how many are done, how many are known, and
+  // the name of the first not yet reported; nothing once all are.
+  struct Progress {
+    std::size_t done;
+    std::size_t known;
+    std::optional<std::string> waitingFor;
+  };
   template <typename Take>
-  std::size_t collect(std::size_t& reported, Take take) {
+  Progress collect(Take take) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, TICK, [&] { return finished_ == outcomes_.size(); });
-    for (; reported < outcomes_.size() && outcomes_[reported]; ++reported) {
-      take(*outcomes_[reported]);
+    changed_.wait_for(lock, TICK, [&] { return allDone(); });
+    while (!slots_.empty() && slots_.front().outcome) {
+      take(*slots_.front().outcome, slots_.front().task);
+      slots_.pop_front();
+      ++base_;
     }
-    return finished_;
+    Progress progress{finished_, base_ + slots_.size(), std::nullopt};
+    if (!slots_.empty()) progress.waitingFor = slots_.front().task.inputName;
+    if (slots_.empty() && (sourceEnded_ || stopped_) && busy_ == 0) return progress;
+    if (!progress.waitingFor) progress.waitingFor = std::string();
+    return progress;
   }
 
  private:
+  struct Slot {
+    FileTask task;
+    std::optional<TaskOutcome> outcome;
+    bool retriedAlone = false;
+  };
+
+  Slot& slot(std::size_t at) { return slots_[at - base_]; }
+  // Every task given has its outcome, and the source has no more; or the
+  // run is stopped and no job is at work.
+  bool allDone() const {
+    return busy_ == 0 && retries_.empty() && next_ == base_ + slots_.size() &&
+           (sourceEnded_ || stopped_) && finished_ == base_ + slots_.size();
+  }
+
+  TaskSource& source_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<std::optional<TaskOutcome>> outcomes_;
-  std::vector<bool> retriedAlone_;
+  std::deque<Slot> slots_;  // from task number `base_` on
+  std::size_t base_ = 0;
   std::deque<std::size_t> retries_;
   std::size_t next_ = 0;
   std::size_t busy_ = 0;
   std::size_t finished_ = 0;
+  bool sourceEnded_ = false;
+  bool stopped_ = false;
 };
 
 // Threads that each run `work(index)`.
@@ -160,25 +227,26 @@ class Ticker {
 
 class ProgressLine {
  public:
-  ProgressLine(StandardStreams& streams, bool shown, std::size_t total)
-      : streams_(streams), shown_(shown), total_(total), start_(Clock::now()) {}
+  ProgressLine(StandardStreams& streams, bool shown, bool many)
+      : streams_(streams), shown_(shown), many_(many), start_(Clock::now()) {}
 
-  // Redraws when it is time to; `bytes` is asked only then.
+  // Redraws when it is time to; `bytes` is asked only then. `total`: the
+  // files known so far, which a walk adds to as it goes.
   template <typename Bytes>
-  void update(std::size_t done, Bytes bytes, const std::string& name) {
+  void update(std::size_t done, std::size_t total, Bytes bytes, const std::string& name) {
     if (!shown_) return;
     const Clock::time_point now = Clock::now();
-    if (now - start_ < (total_ > 1 ? REDRAW : SLOW) || now - drawn_ < REDRAW) return;
+    if (now - start_ < (many_ ? REDRAW : SLOW) || now - drawn_ < REDRAW) return;
     drawn_ = now;
-    streams_.showStatus("swapdoc: " + std::to_string(done) + " of " + std::to_string(total_) +
-                            (total_ == 1 ? " file, " : " files, ") + byteCount(bytes()) + ", ",
+    streams_.showStatus("swapdoc: " + std::to_string(done) + " of " + std::to_string(total) +
+                            (total == 1 ? " file, " : " files, ") + byteCount(bytes()) + ", ",
                         name);
   }
 
  private:
   StandardStreams& streams_;
   bool shown_;
-  std::size_t total_;
+  bool many_;
   Clock::time_point start_;
   Clock::time_point drawn_{};
 };
@@ -187,7 +255,9 @@ class ProgressLine {
 struct Tally {
   std::size_t converted = 0;
   std::size_t skipped = 0;
+  std::size_t passedOver = 0;
   std::size_t failed = 0;
+  std::string passedOverWhy;  // "not WordStar documents"
 
   // The message of a failure or the warning of a conversion, or nothing.
   std::string count(const TaskOutcome& outcome) {
@@ -198,6 +268,9 @@ struct Tally {
       case Result::Skipped:
         ++skipped;
         return {};
+      case Result::PassedOver:
+        ++passedOver;
+        return outcome.warning.empty() ? std::string() : outcome.warning + "\n";
       case Result::Failed:
       case Result::ShortOfFiles:
         ++failed;
@@ -210,12 +283,35 @@ struct Tally {
     std::string line =
         "converted " + std::to_string(converted) + (converted == 1 ? " file" : " files");
     if (skipped > 0) line += ", " + std::to_string(skipped) + " skipped";
+    if (passedOver > 0) {
+      line += ", " + std::to_string(passedOver) + " passed over (" + passedOverWhy + ")";
+    }
     if (failed > 0) line += ", " + std::to_string(failed) + " failed";
     return line + "\n";
   }
 };
 
 }  // namespace
+
+std::string standardOutputFailure(HostPaths& paths, std::optional<ErrorNumber> number) {
+  if (!number) return "Bad file descriptor";
+  if (paths.standardOutputGone()) return "Broken pipe";
+  return std::string(errorMessage(*number));
+}
+
+bool Batch::writeOutput(const std::string& text) {
+  if (outputFailed_ || text.empty()) return !outputFailed_;
+  try {
+    streams_.writeOutput(text);
+    return true;
+  } catch (const RunError& error) {
+    outputFailed_ = true;
+    streams_.clearStatus();
+    streams_.writeError(
+        "swapdoc: standard output: " + standardOutputFailure(paths_, error.number()) + "\n");
+    return false;
+  }
+}
 
 std::string byteCount(std::uint64_t bytes) {
   if (bytes < 1000) return std::to_string(bytes) + " B";
@@ -232,41 +328,50 @@ std::string byteCount(std::uint64_t bytes) {
 }
 
 int Batch::run(int jobs, bool quiet) {
-  return tasks_.size() == 1 ? runAlone(quiet) : runMany(jobs, quiet);
+  std::vector<FileTask> first;
+  while (first.size() < 2) {
+    std::optional<FileTask> task = source_.next();
+    if (!task) break;
+    first.push_back(std::move(*task));
+    // A tree or a list is many files, however few it holds.
+    if (source_.manyFiles()) break;
+  }
+  if (first.size() == 1 && !source_.manyFiles()) return runAlone(first.front(), quiet);
+  return runMany(std::move(first), jobs, quiet);
 }
 
-int Batch::runAlone(bool quiet) {
+int Batch::runAlone(const FileTask& task, bool quiet) {
   ByteCounter read;
   TaskOutcome outcome;
   {
-    ProgressLine progress(streams_, progressShown(quiet), 1);
+    ProgressLine progress(streams_, progressShown(quiet), false);
     std::optional<Ticker> ticker;
     if (progressShown(quiet)) {
       ticker.emplace([&] {
         progress.update(
-            0, [&] { return read.bytes.load(std::memory_order_relaxed); },
-            tasks_.front().inputName);
+            0, 1, [&] { return read.bytes.load(std::memory_order_relaxed); }, task.inputName);
       });
     }
-    outcome = convertTask(tasks_.front(), settings_, paths_, read.bytes);
+    outcome = convertTask(task, settings_, paths_, read.bytes);
   }
   streams_.clearStatus();
   Tally tally;
   const std::string message = tally.count(outcome);
-  if (!outcome.output.empty()) streams_.writeOutput(outcome.output);
+  if (!writeOutput(outcome.output)) return 1;
   if (!message.empty()) streams_.writeError(message);
   return tally.failed == 0 ? 0 : 1;
 }
 
-int Batch::runMany(int jobs, bool quiet) {
-  const std::size_t count = tasks_.size();
-  const std::size_t wanted = std::min({count, static_cast<std::size_t>(jobs), MOST_WORKERS});
-  Scheduler scheduler(count);
+int Batch::runMany(std::vector<FileTask> first, int jobs, bool quiet) {
+  std::size_t wanted = std::min(static_cast<std::size_t>(jobs), MOST_WORKERS);
+  if (!source_.manyFiles()) wanted = std::min(wanted, std::max(first.size(), fileCount_));
+  Scheduler scheduler(source_);
+  for (FileTask& task : first) scheduler.add(std::move(task));
   std::vector<ByteCounter> counters(wanted);
   Workers workers(wanted, [&](std::size_t job) {
-    while (const std::optional<std::size_t> at = scheduler.take()) {
-      TaskOutcome outcome = convertTask(tasks_[*at], settings_, paths_, counters[job].bytes);
-      if (!scheduler.finish(*at, std::move(outcome))) return;
+    while (const std::optional<Scheduler::Taken> taken = scheduler.take()) {
+      TaskOutcome outcome = convertTask(*taken->task, settings_, paths_, counters[job].bytes);
+      if (!scheduler.finish(taken->at, std::move(outcome))) return;
     }
   });
   const auto bytesRead = [&] {
@@ -276,20 +381,30 @@ int Batch::runMany(int jobs, bool quiet) {
     }
     return bytes;
   };
-  ProgressLine progress(streams_, progressShown(quiet), count);
+  ProgressLine progress(streams_, progressShown(quiet), true);
   Tally tally;
-  std::size_t reported = 0;
-  while (reported < count) {
+  tally.passedOverWhy = settings_.choice.direction == Direction::ToWordStar
+                            ? "not DOS or Linux text"
+                            : "not WordStar documents";
+  for (;;) {
     std::string messages;
     std::string output;
-    const std::size_t done = scheduler.collect(reported, [&](const TaskOutcome& outcome) {
-      messages += tally.count(outcome);
-      output += outcome.output;
-    });
-    if (!output.empty()) streams_.writeOutput(output);
+    const Scheduler::Progress now =
+        scheduler.collect([&](const TaskOutcome& outcome, const FileTask&) {
+          messages += tally.count(outcome);
+          output += outcome.output;
+        });
+    const bool written = writeOutput(output);
     if (!messages.empty()) streams_.writeError(messages);
+    if (!written) {
+      // What is left is not read: nothing could tell of it.
+      scheduler.stop();
+      workers.join();
+      return 1;
+    }
+    if (!now.waitingFor) break;
     // The first FILE not yet reported is the one the messages wait for.
-    if (reported < count) progress.update(done, bytesRead, tasks_[reported].inputName);
+    progress.update(now.done, now.known, bytesRead, *now.waitingFor);
   }
   workers.join();
   streams_.clearStatus();

@@ -1,15 +1,14 @@
 #include "flow/command_line/command_line.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
-#include <set>
 #include <string_view>
 
 #include "flow/command_line/arguments.h"
 #include "flow/command_line/batch.h"
-#include "flow/command_line/output_names.h"
 #include "flow/command_line/shown_names.h"
+#include "services/errors/error_messages.h"
+#include "services/errors/run_error.h"
 
 namespace swapdoc {
 
@@ -29,16 +28,17 @@ constexpr std::string_view USAGE[] = {
     "swapdoc to-ws  [OPTION]... [FILE]...  DOS text to WordStar documents\n",
     "swapdoc to-dos [OPTION]... [FILE]...  WordStar documents to DOS text\n",
     "swapdoc to-md  [OPTION]... [FILE]...  WordStar documents to Markdown\n",
-    "swapdoc info   [-j N] [-q] [--json] [FILE]...  what each FILE is\n",
+    "swapdoc info   [-j N] [-q] [-r] [--json] [FILE]...  what each FILE is\n",
 };
 
 constexpr std::string_view DESCRIPTION =
     "Converts each FILE exactly as the menu dialogue would, into a file beside it\n"
     "whose last extension is replaced by .WS (to-ws), .TXT (to-dos) or .MD\n"
     "(to-md), in lower case when the old extension is: memo.ws -> memo.txt,\n"
-    "LETTER.TXT -> LETTER.WS, notes -> notes.ws. With no FILE, or for FILE -,\n"
-    "reads standard input and writes standard output. An output has its FILE's\n"
-    "permissions, never set-id bits; one from standard input has a new file's.\n";
+    "LETTER.TXT -> LETTER.WS, notes -> notes.ws; an extension of digits only is\n"
+    "kept: CHAP.001 -> CHAP.001.TXT. With no FILE, or for FILE -, reads standard\n"
+    "input and writes standard output. An output has its FILE's permissions,\n"
+    "never set-id bits; one from standard input has a new file's.\n";
 
 constexpr std::string_view OUTPUT_OPTIONS =
     "  -o, --output=PATH     write the output to PATH (one FILE only; - is\n"
@@ -46,8 +46,33 @@ constexpr std::string_view OUTPUT_OPTIONS =
     "  -d, --output-dir=DIR  write the outputs into DIR (FILEs only, not standard\n"
     "                        input)\n"
     "  -f, --force           replace outputs that exist already\n"
-    "  -n, --no-clobber      skip each FILE whose output exists already\n"
+    "  -n, --no-clobber      skip each FILE whose output exists already, whatever\n"
+    "                        stands there\n"
     "  -k, --keep-date       give each output its FILE's modification time\n";
+
+// Of every command: -r and the list of names.
+constexpr std::string_view TREE_OPTIONS =
+    "  -r, --recursive       a FILE that is a directory stands for the regular files\n"
+    "                        below it, symbolic links not followed; with -d their\n"
+    "                        outputs keep the tree below DIR, the directory's own\n"
+    "                        name first. Of the files found, to-dos and to-md take\n"
+    "                        those info calls WordStar documents, to-ws those it\n"
+    "                        calls DOS or Linux text; the others are passed over\n"
+    "                        and counted. A FILE named is always converted\n"
+    "      --files0-from=F   read the FILEs as names ended by NUL from F (- is\n"
+    "                        standard input), as find -print0 writes them\n";
+
+// info's: it reads every file it finds.
+constexpr std::string_view INFO_TREE_OPTIONS =
+    "  -r, --recursive       a FILE that is a directory stands for the regular files\n"
+    "                        below it, symbolic links not followed\n"
+    "      --files0-from=F   read the FILEs as names ended by NUL from F (- is\n"
+    "                        standard input), as find -print0 writes them\n";
+
+// Of the conversions only, with -r.
+constexpr std::string_view CHOICE_OPTIONS =
+    "      --all             under -r, take every regular file found\n"
+    "  -v, --verbose         name each file passed over\n";
 
 constexpr std::string_view RUN_OPTIONS =
     "  -j, --jobs=N          convert N files at once (default: the number of\n"
@@ -97,7 +122,7 @@ constexpr std::string_view INFO_OPTIONS =
 
 constexpr std::string_view INFO_HEADING =
     "  info reads each FILE and writes one line about it to standard output, and\n"
-    "  takes -j and -q but none of the other options above:\n";
+    "  takes -j, -q, -r and --files0-from but none of the other options above:\n";
 
 constexpr std::string_view HELP_OPTIONS =
     "  -h, --help            show this help and exit\n"
@@ -122,19 +147,35 @@ std::string wholeHelp() {
     help += join({"  or:  ", usage});
     if (usage == USAGE[0]) help += join({"  or:  ", FROM_USAGE});
   }
-  return help + join({"  or:  swapdoc --help | --version\n", "\n", DESCRIPTION, "\n",
-                      OUTPUT_OPTIONS, RUN_OPTIONS, "  to-ws and to-dos only:\n", UNIX_OPTION,
-                      "  to-dos only:\n", TO_DOS_OPTIONS, FROM_HEADING, FROM_OPTIONS,
+  return help + join({"  or:  swapdoc --help | --version\n",
+                      "\n",
+                      DESCRIPTION,
+                      "\n",
+                      OUTPUT_OPTIONS,
+                      RUN_OPTIONS,
+                      TREE_OPTIONS,
+                      CHOICE_OPTIONS,
+                      "  to-ws and to-dos only:\n",
+                      UNIX_OPTION,
+                      "  to-dos only:\n",
+                      TO_DOS_OPTIONS,
+                      FROM_HEADING,
+                      FROM_OPTIONS,
                       "  to-md only (UTF-8 Markdown for pandoc and CommonMark readers):\n",
-                      TO_MD_OPTIONS, INFO_HEADING, INFO_OPTIONS, HELP_OPTIONS, "\n", CLOSING});
+                      TO_MD_OPTIONS,
+                      INFO_HEADING,
+                      INFO_OPTIONS,
+                      HELP_OPTIONS,
+                      "\n",
+                      CLOSING});
 }
 
 // A command's own help: its usage, its own options, then those it shares.
 std::string commandHelp(Direction direction) {
   const std::string_view usage = USAGE[static_cast<std::size_t>(direction)];
   const std::string head = join({"Usage: ", usage, "\n"});
-  const std::string shared =
-      join({"  options of every conversion:\n", OUTPUT_OPTIONS, RUN_OPTIONS, HELP_OPTIONS});
+  const std::string shared = join({"  options of every conversion:\n", OUTPUT_OPTIONS, RUN_OPTIONS,
+                                   TREE_OPTIONS, CHOICE_OPTIONS, HELP_OPTIONS});
   const std::string tail = join({"\n", DESCRIPTION, "\n", CLOSING});
   switch (direction) {
     case Direction::ToWordStar:
@@ -151,67 +192,38 @@ std::string commandHelp(Direction direction) {
     case Direction::Info:
       return head +
              join({"  info reads each FILE and writes one line about it to standard output:\n",
-                   INFO_OPTIONS, RUN_OPTIONS, HELP_OPTIONS, "\n", CLOSING});
+                   INFO_OPTIONS, RUN_OPTIONS, INFO_TREE_OPTIONS, HELP_OPTIONS, "\n", CLOSING});
   }
   return wholeHelp();
 }
 
-std::string normal(const std::string& path) {
-  return lexicallyNormal(path);
+// Help and the version on standard output, which may fail as any output
+// may: a message and status 1.
+int writeStandardOutput(std::string_view text, const CommandLineHost& host) {
+  std::string failure;
+  if (host.paths.standardOutputClosed()) {
+    failure = standardOutputFailure(host.paths, std::nullopt);
+  } else {
+    try {
+      host.streams.writeOutput(text);
+      return 0;
+    } catch (const RunError& error) {
+      failure = standardOutputFailure(host.paths, error.number());
+    }
+  }
+  host.streams.writeError("swapdoc: standard output: " + failure + "\n");
+  return 1;
 }
 
-std::vector<FileTask> planTasks(const Invocation& invocation) {
+// The regular files among the FILEs named: no output may replace one.
+std::vector<FileIdentity> regularInputs(const Invocation& invocation, HostPaths& paths) {
+  std::vector<FileIdentity> identities;
+  if (invocation.filesFrom) return identities;
   std::vector<std::string> files = invocation.files;
   if (files.empty()) files.emplace_back("-");
-  std::vector<FileTask> tasks;
   for (const std::string& file : files) {
-    FileTask task;
-    if (file == "-") {
-      task.inputName = "standard input";
-    } else {
-      task.input = file;
-      task.inputName = shownName(file);
-    }
-    if (invocation.choice.direction == Direction::Info) {
-      // Nothing is written but standard output.
-    } else if (invocation.output) {
-      if (*invocation.output != "-") task.output = *invocation.output;
-    } else if (task.input) {
-      task.output = outputPathFor(file, invocation.choice.direction, invocation.outputDirectory);
-    }
-    task.outputName = task.output ? "output " + shownName(*task.output) : "standard output";
-    tasks.push_back(std::move(task));
-  }
-  return tasks;
-}
-
-// Outputs that name one of the FILEs, or one output twice, are refused
-// before anything is written, so that no conversion depends on another's
-// having finished first.
-void refuseCrossedOutputs(std::vector<FileTask>& tasks) {
-  std::set<std::string> inputs;
-  for (const FileTask& task : tasks) {
-    if (task.input) inputs.insert(normal(*task.input));
-  }
-  std::map<std::string, std::string> owners;
-  for (FileTask& task : tasks) {
-    if (!task.output) continue;
-    const std::string output = normal(*task.output);
-    if (inputs.count(output) != 0 && (!task.input || normal(*task.input) != output)) {
-      task.outputRefusal = "is one of the files to convert";
-    } else if (const auto owner = owners.find(output); owner != owners.end()) {
-      task.outputRefusal = "is also the output of " + owner->second;
-    } else {
-      owners.emplace(output, task.inputName);
-    }
-  }
-}
-
-std::vector<FileIdentity> regularInputs(const std::vector<FileTask>& tasks, HostPaths& paths) {
-  std::vector<FileIdentity> identities;
-  for (const FileTask& task : tasks) {
     const std::optional<PathStatus> status =
-        task.input ? paths.statusOf(*task.input) : paths.statusOfStandardInput();
+        file != "-" ? paths.statusOf(file) : paths.statusOfStandardInput();
     if (status && status->kind == PathStatus::Kind::RegularFile) {
       identities.push_back(status->identity);
     }
@@ -258,12 +270,19 @@ int convert(const Invocation& invocation, const CommandLineHost& host) {
       return 1;
     }
   }
-  std::vector<FileTask> tasks = planTasks(invocation);
-  refuseCrossedOutputs(tasks);
-  TaskSettings settings{invocation.choice,   invocation.force,     invocation.noClobber,
-                        invocation.keepDate, invocation.linuxText, regularInputs(tasks, host.paths),
-                        host.pandoc};
-  Batch batch(std::move(tasks), std::move(settings), host.paths, host.streams);
+  if (invocation.choice.direction == Direction::Info && host.paths.standardOutputClosed()) {
+    return writeStandardOutput({}, host);
+  }
+  TaskSettings settings{invocation.choice,    invocation.force,
+                        invocation.noClobber, invocation.keepDate,
+                        invocation.linuxText, regularInputs(invocation, host.paths),
+                        host.digests,         invocation.verbose};
+  OutputClaims claims;
+  settings.claims = &claims;
+  settings.pandoc = host.pandoc;
+  TaskSource source(invocation, host.paths, claims);
+  Batch batch(source, std::move(settings), host.paths, host.streams,
+              std::max<std::size_t>(1, invocation.files.size()));
   if (invocation.choice.direction == Direction::Info) batch.withoutSummary();
   return batch.run(invocation.jobs.value_or(static_cast<int>(std::max(1u, host.processors))),
                    invocation.quiet);
@@ -282,13 +301,12 @@ int runCommandLine(std::span<const std::string> arguments, const CommandLineHost
   switch (invocation.request) {
     case Invocation::Request::Help:
       // Asked after a command, the help is that command's.
-      host.streams.writeOutput(!arguments.empty() && !arguments.front().starts_with("-")
-                                   ? commandHelp(invocation.choice.direction)
-                                   : wholeHelp());
-      return 0;
+      return writeStandardOutput(!arguments.empty() && !arguments.front().starts_with("-")
+                                     ? commandHelp(invocation.choice.direction)
+                                     : wholeHelp(),
+                                 host);
     case Invocation::Request::Version:
-      host.streams.writeOutput(VERSION);
-      return 0;
+      return writeStandardOutput(VERSION, host);
     case Invocation::Request::Convert:
       break;
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "services/console/standard_streams.h"
+#include "services/files/content_digest.h"
 #include "services/files/host_paths.h"
 #include "services/files/pandoc.h"
 
@@ -17,6 +18,8 @@ struct CommandLineHost {
   unsigned processors = 1;
   // What `to-ws --from` runs to read formats other than pandoc's JSON.
   Pandoc* pandoc = nullptr;
+  // The digests `info` records; none without it.
+  const DigestMaker* digests = nullptr;
 };
 
 // The second front end: the dialogue's two conversions, Markdown and `info`

@@ -3,19 +3,22 @@
 #include <string>
 
 #include "conversion/document/document_survey.h"
+#include "services/files/content_digest.h"
 #include "services/files/disk.h"
 
 namespace swapdoc {
 
-// Reads `input` to its end, closes it, and says what it is.
-FileSurvey surveyFile(HostFile& input);
+// Reads `input` to its end, closes it, and says what it is; with a
+// `digests` maker, its SHA-256 too.
+FileSurvey surveyFile(HostFile& input, const DigestMaker* digests);
 
 // What `info` prints for a FILE, its line end included: "NAME: KIND,
-// SIZE, LINES, WORDS" and what a document uses, the FILE named as messages
-// show it (`shownName`), or one JSON object holding its name as given
-// ("-" for standard input). A JSON string holds a name that is not UTF-8
-// with U+FFFD for each stray byte, and "file_bytes" then gives its bytes
-// as numbers.
+// SIZE, LINES, WORDS", what a document uses and what shows it is not
+// whole, the FILE named as messages show it (`shownName`), or one JSON
+// object holding its name as given ("-" for standard input) and all that a
+// catalogue records. A JSON string holds a name that is not UTF-8 with
+// U+FFFD for each stray byte, and "file_bytes" then gives its bytes as
+// numbers.
 std::string describeFile(const std::string& name, const std::string& shownName,
                          const FileSurvey& survey, bool json);
 

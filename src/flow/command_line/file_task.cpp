@@ -31,8 +31,11 @@ class TaskRun {
   TaskOutcome run() {
     using Result = TaskOutcome::Result;
     try {
+      if (task_.failure) throw Failure{*task_.failure};
       if (settings_.choice.direction == Direction::Info) {
         describe();
+      } else if (task_.chosenByKind && !ofTheCommandsKind()) {
+        return {Result::PassedOver, {}, warning_, {}};
       } else if (!convert()) {
         return {Result::Skipped, {}, {}, {}};
       }
@@ -58,6 +61,29 @@ class TaskRun {
     return settings_.choice.direction == Direction::ToDos ? form() : FileForm::Records;
   }
 
+  // Whether a file found below a directory is what the command converts:
+  // a WordStar document for to-dos and to-md, DOS or Linux text for to-ws,
+  // as info sorts it. One that is not is named with its kind under -v.
+  bool ofTheCommandsKind() {
+    OpenInput input = openInput();
+    bool failed = false;
+    WatchedFile watched(std::move(input.file), nullptr, failed);
+    FileSurvey survey;
+    try {
+      survey = surveyFile(watched, nullptr);
+    } catch (const RunError& error) {
+      throw Failure{std::string(errorMessage(error.number()))};
+    }
+    const bool taken = settings_.choice.direction == Direction::ToWordStar
+                           ? survey.kind == FileKind::DosText || survey.kind == FileKind::LinuxText
+                           : isWordStarDocument(survey.kind);
+    if (!taken && settings_.verbose) {
+      warning_ = "swapdoc: " + task_.inputName + ": passed over (" +
+                 std::string(fileKindName(survey.kind)) + ")";
+    }
+    return taken;
+  }
+
   // False when the FILE is skipped.
   bool convert() {
     OpenInput input = openInput();
@@ -65,6 +91,7 @@ class TaskRun {
     std::unique_ptr<PendingOutput> pending;
     std::unique_ptr<HostFile> output;
     if (task_.output) {
+      makeOutputDirectory();
       pending = createOutput(input.status);
       output = pending->takeFile();
     } else {
@@ -121,9 +148,12 @@ class TaskRun {
     OpenInput input = openInput();
     bool failed = false;
     WatchedFile watched(std::move(input.file), &bytesRead_, failed);
+    // The digest only where the JSON records it: it costs a third of the read.
     try {
-      output_ = describeFile(task_.input ? *task_.input : "-", task_.inputName, surveyFile(watched),
-                             settings_.choice.json);
+      output_ =
+          describeFile(task_.input ? *task_.input : "-", task_.inputName,
+                       surveyFile(watched, settings_.choice.json ? settings_.digests : nullptr),
+                       settings_.choice.json);
     } catch (const RunError& error) {
       throw Failure{std::string(errorMessage(error.number()))};
     }
@@ -162,8 +192,23 @@ class TaskRun {
       return true;
     }
     if (task_.outputRefusal) refuse(*task_.outputRefusal);
+    if (task_.claimWhenTaken && settings_.claims) {
+      if (const std::optional<std::string> refusal =
+              settings_.claims->claim(task_.input, task_.inputName, *task_.output)) {
+        refuse(*refusal);
+      }
+    }
     const std::optional<PathStatus> status = paths_.statusOfEntry(*task_.output);
     if (!status) return true;
+    if (status->kind == PathStatus::Kind::RegularFile) {
+      if (status->identity == input.identity) refuse("is the input file");
+      const auto& inputs = settings_.inputs;
+      if (std::find(inputs.begin(), inputs.end(), status->identity) != inputs.end()) {
+        refuse("is one of the files to convert");
+      }
+    }
+    // --no-clobber leaves whatever stands there untouched, of any kind.
+    if (settings_.noClobber) return false;
     switch (status->kind) {
       case PathStatus::Kind::SymbolicLink:
         refuse("is a symbolic link");
@@ -174,12 +219,6 @@ class TaskRun {
       case PathStatus::Kind::RegularFile:
         break;
     }
-    if (status->identity == input.identity) refuse("is the input file");
-    const auto& inputs = settings_.inputs;
-    if (std::find(inputs.begin(), inputs.end(), status->identity) != inputs.end()) {
-      refuse("is one of the files to convert");
-    }
-    if (settings_.noClobber) return false;
     if (!settings_.force) refuse(std::string(EXISTS));
     return true;
   }
@@ -189,6 +228,18 @@ class TaskRun {
   }
   [[noreturn]] void failOutput(const std::string& words) {
     throw Failure{task_.outputName + ": " + words};
+  }
+
+  // Below -d, the folders of a tree's output, with a new directory's
+  // permissions.
+  void makeOutputDirectory() {
+    if (!task_.outputDirectory) return;
+    try {
+      paths_.makeDirectories(*task_.outputDirectory);
+    } catch (const PathError& error) {
+      if (error.kind() == PathError::Kind::TooManyFiles) throw Failure{error.what(), true};
+      failOutput(error.what());
+    }
   }
 
   // A FILE's output takes its permissions; standard input's has a new

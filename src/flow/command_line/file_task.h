@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "flow/command_line/conversion_run.h"
+#include "flow/command_line/output_claims.h"
+#include "services/files/content_digest.h"
 #include "services/files/host_paths.h"
 #include "services/files/pandoc.h"
 
@@ -21,6 +23,13 @@ struct FileTask {
   // Why the output is refused whatever is on the disk: it names another
   // FILE, or the output of an earlier one.
   std::optional<std::string> outputRefusal;
+  // Found below a directory: converted only when it is of the command's
+  // kind (unless --all), its output's directory made first under -d.
+  bool chosenByKind = false;
+  bool claimWhenTaken = false;  // its output is claimed once it is taken
+  std::optional<std::string> outputDirectory;
+  // Why it could not even be found: a directory that cannot be read.
+  std::optional<std::string> failure;
 };
 
 // What every task of one command line shares.
@@ -32,13 +41,17 @@ struct TaskSettings {
   bool linuxText = false;
   // The regular files among the FILEs: no output may replace one of them.
   std::vector<FileIdentity> inputs;
-  Pandoc* pandoc = nullptr;  // for to-ws --from a format not JSON
+  const DigestMaker* digests = nullptr;  // for info's SHA-256
+  bool verbose = false;                  // name each file passed over
+  OutputClaims* claims = nullptr;        // for the files of a walk
+  Pandoc* pandoc = nullptr;              // for to-ws --from a format not JSON
 };
 
 struct TaskOutcome {
   enum class Result {
     Converted,
-    Skipped,  // --no-clobber, and the output was there
+    Skipped,     // --no-clobber, and the output was there
+    PassedOver,  // found below a directory, and not of the command's kind
     Failed,
     // No descriptor was left for it just then: worth another try once
     // another file has closed its own.

@@ -17,12 +17,19 @@ bool hasLetter(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return isLetter(c); });
 }
 
+// CHAP.001, CHAP.002: the versions of one document, kept apart.
+bool numbered(std::string_view extension) {
+  return !extension.empty() && std::all_of(extension.begin(), extension.end(),
+                                           [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 std::string outputNameFor(std::string_view fileName, Direction direction) {
   const std::size_t dot = fileName.rfind('.');
   const bool hasExtension = dot != std::string_view::npos && dot > 0;
-  const std::string_view stem = hasExtension ? fileName.substr(0, dot) : fileName;
+  const std::string_view stem =
+      hasExtension && !numbered(fileName.substr(dot + 1)) ? fileName.substr(0, dot) : fileName;
   const std::string_view extension = hasExtension ? fileName.substr(dot + 1) : std::string_view();
   const bool capitals = hasLetter(extension) ? hasCapital(extension) : hasCapital(fileName);
   std::string name(stem);

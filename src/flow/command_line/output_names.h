@@ -9,7 +9,8 @@
 namespace swapdoc {
 
 // The name of a FILE's output: its last extension replaced by WS (to-ws),
-// TXT (to-dos) or MD (to-md), or that extension added when it has none. The new extension
+// TXT (to-dos) or MD (to-md), or that extension added when it has none or
+// when it is digits only (CHAP.001 -> CHAP.001.TXT). The new extension
 // is in capitals when the old one has a capital letter, in lower case when
 // it has letters and none is a capital; an extension without letters (or
 // none at all) leaves the choice to the whole name. A leading dot starts no

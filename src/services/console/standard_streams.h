@@ -11,6 +11,9 @@ class StandardStreams {
  public:
   virtual ~StandardStreams() = default;
 
+  // Raises RunError (DISK_FULL, or DEVICE_IO_ERROR for any other fault)
+  // once standard output has failed to take all of a text; it takes nothing
+  // more after that.
   virtual void writeOutput(std::string_view text) = 0;
   // Whole lines on standard error; a status line shown there is cleared
   // first and shown again after them.

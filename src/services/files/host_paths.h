@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "services/files/disk.h"
 #include "services/files/scratch_file.h"
@@ -54,6 +55,13 @@ struct PathStatus {
   FileTimes times;
 };
 
+// One name in a directory and what stands there, a symbolic link as itself.
+struct DirectoryEntry {
+  std::string name;
+  PathStatus::Kind kind = PathStatus::Kind::Other;
+  FileIdentity identity;
+};
+
 // A file opened for reading, and what stood there when it was opened.
 struct OpenInput {
   std::unique_ptr<HostFile> file;
@@ -94,12 +102,27 @@ class HostPaths {
   virtual std::optional<PathStatus> statusOfStandardOutput() = 0;
   // Standard output is a pipe or socket that nobody reads any more.
   virtual bool standardOutputGone() = 0;
+  // Standard output was closed when the run began.
+  virtual bool standardOutputClosed() { return false; }
   // Raises PathError when `path` names no directory that can be entered.
   virtual void checkDirectory(const std::string& path) = 0;
   // The output to stand at `path` once whole, with those permissions, or
   // a new file's (0666 less the umask) when none are given.
   virtual std::unique_ptr<PendingOutput> createOutput(const std::string& path, FileForm form,
                                                       std::optional<unsigned> permissions) = 0;
+  // The entries of the directory at `path`, but "." and "..", in the
+  // order of their names' bytes; raises PathError.
+  virtual std::vector<DirectoryEntry> listDirectory(const std::string& path) {
+    static_cast<void>(path);
+    throw PathError(PathError::Kind::Other, "Operation not supported");
+  }
+  // The directory at `path` and those above it that are missing, made
+  // with a new directory's permissions (0777 less the umask); raises
+  // PathError.
+  virtual void makeDirectories(const std::string& path) {
+    static_cast<void>(path);
+    throw PathError(PathError::Kind::Other, "Operation not supported");
+  }
   // A file to put text aside in while a conversion runs; raises PathError.
   virtual std::unique_ptr<ScratchFile> openScratch() = 0;
 };
