@@ -47,6 +47,10 @@ _swapdoc() {
     mapfile -t COMPREPLY < <(compgen -W 'emphasis span' -- "$cur")
     compopt +o filenames 2> /dev/null
     return
+  elif [[ $prev == --markdown ]]; then
+    mapfile -t COMPREPLY < <(compgen -W 'pandoc gfm commonmark' -- "$cur")
+    compopt +o filenames 2> /dev/null
+    return
   fi
   if [[ $cur == -* ]]; then
     local options='--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet'
@@ -55,7 +59,7 @@ _swapdoc() {
     case ${COMP_WORDS[1]} in
       to-ws) options+=' --unix --from= --width= --emphasis=' ;;
       to-dos) options+=' --unix --strip-dots --mark-enhancements' ;;
-      to-md) options+=' --strip-dots --underline= --no-headings --comments' ;;
+      to-md) options+=' --strip-dots --underline= --no-headings --comments --markdown=' ;;
       info) options='--jobs= --quiet --json --recursive --files0-from=' short='-j -q -r' ;;
     esac
     options+=" --help --version $short -h -V"

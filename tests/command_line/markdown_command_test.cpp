@@ -55,6 +55,22 @@ TEST_F(MarkdownCommand, ItsOptionsByAnyPrefixThatNamesThemAlone) {
   EXPECT_EQ(named.output, "[under]{.underline} line\n");
 }
 
+TEST_F(MarkdownCommand, WritesTheDialectAsked) {
+  drive.write("a.ws", wordStar5Document("a\x14"
+                                        "2\x14"
+                                        "b" +
+                                        footnote("n m") + "\r\n"));
+  for (const auto& [dialect, markdown] :
+       {std::pair{"gfm", "a<sup>2</sup>b[^1]\n\n[^1]: n m\n"},
+        std::pair{"commonmark", "a<sup>2</sup>b<sup>1</sup>\n\n1. n m\n"},
+        std::pair{"pandoc", "a^2^b[^1]\n\n[^1]: n m\n"}}) {
+    const std::string output = std::string(dialect) + ".md";
+    const CommandLineRun result = run({"to-md", "-o", output, "--markdown", dialect, "a.ws"});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(drive.read(output), markdown) << dialect;
+  }
+}
+
 TEST_F(MarkdownCommand, AnOutputThatExistsIsLeftAloneUnlessForced) {
   drive.write("a.ws", "new\r\n");
   drive.write("a.md", "mine");
