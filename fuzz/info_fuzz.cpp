@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "conversion/document/document_survey.h"
+#include "conversion/survey/document_survey.h"
 #include "flow/command_line/file_info.h"
 #include "fuzz_support.h"
 #include "support/json_value.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "conversion/document/markdown_escapes.h"
+#include "conversion/markdown/markdown_escapes.h"
 #include "fuzz_support.h"
 #include "support/markdown_conversion.h"
 

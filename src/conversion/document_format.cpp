@@ -44,11 +44,11 @@ DocumentBeginning takeDocumentHeader(ChannelTable& channels, int number) {
   // The end test reads the first record; the header is the whole of it.
   if (atEndOfFile(channels, number)) return {};
   if (takeDataIf(channels, number, DOCUMENT_HEADER_SIZE, isDocumentHeader)) {
-    return {DocumentFormat::WordStar5, false};
+    return {DocumentFormat::WordStar5To7, false};
   }
   std::array<std::uint8_t, DOCUMENT_HEADER_SIZE> first{};
   const std::size_t got = peekData(channels, number, 0, first);
-  return {DocumentFormat::WordStar4, isDamagedHeader(std::span(first).first(got))};
+  return {DocumentFormat::WordStar3To4, isDamagedHeader(std::span(first).first(got))};
 }
 
 }  // namespace swapdoc

@@ -12,7 +12,7 @@ namespace swapdoc {
 // 4, whose high bit marks the last letter of a word, or release 5 to 7,
 // whose documents begin with a header and hold symmetrical sequences and
 // extended characters among their text.
-enum class DocumentFormat : std::uint8_t { WordStar4, WordStar5 };
+enum class DocumentFormat : std::uint8_t { WordStar3To4, WordStar5To7 };
 
 // The header a WordStar 5 to 7 document begins with is one symmetrical
 // sequence of 128 bytes.
@@ -38,7 +38,7 @@ bool isDamagedHeader(std::span<const std::uint8_t> bytes);
 // How a document begins: which release it is read as, and whether it
 // begins with a header that is not whole (and so is read as release 4).
 struct DocumentBeginning {
-  DocumentFormat format = DocumentFormat::WordStar4;
+  DocumentFormat format = DocumentFormat::WordStar3To4;
   bool damagedHeader = false;
 };
 

@@ -92,7 +92,7 @@ bool LineFinisher::isListedDotLine(const TextValue& currentLine) const {
     for (int entry = 1; entry <= tables_.dotCommandCount; ++entry) {
       if (pair == tables_.dotCommandTable[static_cast<std::size_t>(entry - 1)]) match = true;
     }
-    return match || (format_ == DocumentFormat::WordStar5 && isLaterDotCommand(pair.bytes()));
+    return match || (format_ == DocumentFormat::WordStar5To7 && isLaterDotCommand(pair.bytes()));
   });
 }
 
@@ -107,7 +107,7 @@ bool LineFinisher::isListedDotLine(std::span<const std::uint8_t> line) const {
   for (int entry = 1; entry <= tables_.dotCommandCount; ++entry) {
     if (tables_.dotCommandTable[static_cast<std::size_t>(entry - 1)].bytes() == pair) return true;
   }
-  return format_ == DocumentFormat::WordStar5 && isLaterDotCommand(pair);
+  return format_ == DocumentFormat::WordStar5To7 && isLaterDotCommand(pair);
 }
 
 void LineFinisher::write(const TextValue& currentLine) {

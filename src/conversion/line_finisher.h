@@ -48,7 +48,7 @@ class LineFinisher {
   const TextConstants& constants_;
   const ConversionTables& tables_;
   const ConversionOptions& options_;
-  DocumentFormat format_ = DocumentFormat::WordStar4;
+  DocumentFormat format_ = DocumentFormat::WordStar3To4;
 };
 
 }  // namespace swapdoc

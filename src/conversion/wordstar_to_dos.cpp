@@ -98,7 +98,8 @@ void WordStarToDos::filter() {
       endText();
       return;
     }
-    const Step step = format_ == DocumentFormat::WordStar4 ? filterStep() : filterWordStar5Step();
+    const Step step =
+        format_ == DocumentFormat::WordStar3To4 ? filterStep() : filterWordStar5Step();
     if (step == Step::TextEnd) {
       endText();
       return;
@@ -111,7 +112,7 @@ void WordStarToDos::filter() {
 // with no byte after it is still a byte of the text.
 bool WordStarToDos::atTextEnd() {
   using Within = WordStar5Reading::Within;
-  if (format_ == DocumentFormat::WordStar5 && reading_.within != Within::Text) {
+  if (format_ == DocumentFormat::WordStar5To7 && reading_.within != Within::Text) {
     return reading_.within != Within::Code && atEndOfData(context_.channels, INPUT_CHANNEL);
   }
   return atEndOfFile(context_.channels, INPUT_CHANNEL);

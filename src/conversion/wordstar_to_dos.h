@@ -70,7 +70,7 @@ class WordStarToDos {
   void replaceEnhancement(std::uint8_t code);
   void endLine();
 
-  // The same for a WordStar 5 to 7 document (wordstar5_filter.cpp).
+  // The same for a WordStar 5 to 7 document (wordstar5to7_filter.cpp).
   Step filterWordStar5Step();
   Step filterWordStar5Text(std::uint64_t clear);
   bool finishWordStar5LinesAtHand();
@@ -90,7 +90,7 @@ class WordStarToDos {
   ConversionContext context_;
   ConversionState& state_;
   LineFinisher finisher_;
-  DocumentFormat format_ = DocumentFormat::WordStar4;
+  DocumentFormat format_ = DocumentFormat::WordStar3To4;
   WordStar5Reading reading_;
   BrokenOpenings openings_;
   std::uint64_t clearUntil_ = 0;  // no damaged opening before it

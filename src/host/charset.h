@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/cp437.h"
+#include "host/pc_characters.h"
 
 namespace swapdoc::host {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/cp437.h"
+#include "host/pc_characters.h"
 #include "services/text/byte_values.h"
 
 namespace swapdoc::host {

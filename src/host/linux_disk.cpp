@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/cp437.h"
 #include "host/linux_file.h"
+#include "host/pc_characters.h"
 #include "services/errors/run_error.h"
 #include "services/files/file_name.h"
 #include "services/text/ascii.h"

@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "host/cp437.h"
+#include "host/pc_characters.h"
 #include "services/files/channel.h"
 #include "services/text/byte_values.h"
 

@@ -11,7 +11,7 @@
 #include "support/host_limits.h"
 #include "support/json_value.h"
 #include "support/temporaries_parameter.h"
-#include "support/wordstar5_bytes.h"
+#include "support/wordstar5to7_bytes.h"
 
 namespace swapdoc {
 namespace {

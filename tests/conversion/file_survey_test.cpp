@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "conversion/document/document_survey.h"
+#include "conversion/survey/document_survey.h"
 #include "flow/command_line/file_info.h"
 #include "support/archive_files.h"
 

@@ -21,7 +21,7 @@
 #include "support/markdown_conversion.h"
 #include "support/markdown_readers.h"
 #include "support/shell.h"
-#include "support/wordstar5_bytes.h"
+#include "support/wordstar5to7_bytes.h"
 
 namespace swapdoc {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "support/markdown_conversion.h"
-#include "support/wordstar5_bytes.h"
+#include "support/wordstar5to7_bytes.h"
 
 namespace swapdoc {
 namespace {
@@ -512,7 +512,7 @@ TEST(MarkdownDamage, DamagedSequencesAreCountedWhereTheyStart) {
                                                  "b"s);
   reader.feed(std::span(reinterpret_cast<const std::uint8_t*>(document.data()), document.size()));
   reader.finish();
-  EXPECT_EQ(reader.format(), DocumentFormat::WordStar5);
+  EXPECT_EQ(reader.format(), DocumentFormat::WordStar5To7);
   EXPECT_EQ(reader.printerName(), "HPLASER");
   EXPECT_EQ(writer.damagedSequences(), 3u);
   EXPECT_EQ(writer.firstDamagedAt(), 128u + 2 + 8 + 1) << "header, \"ok\", the font tag, \"a\"";

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "conversion/sequence_frame.h"
-#include "support/wordstar5_bytes.h"
+#include "support/wordstar5to7_bytes.h"
 
 namespace swapdoc {
 namespace {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "e2e_support.h"
-#include "support/wordstar5_bytes.h"
+#include "support/wordstar5to7_bytes.h"
 
 namespace swapdoc::testing {
 namespace {

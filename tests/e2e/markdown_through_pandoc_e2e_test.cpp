@@ -10,7 +10,7 @@
 
 #include "support/fake_host.h"
 #include "support/shell.h"
-#include "support/wordstar5_bytes.h"
+#include "support/wordstar5to7_bytes.h"
 
 namespace swapdoc {
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "host/cp437.h"
+#include "host/pc_characters.h"
 #include "support/console_harness.h"
 #include "terminal_interpreter.h"
 

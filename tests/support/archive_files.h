@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support/wordstar5_bytes.h"
+#include "support/wordstar5to7_bytes.h"
 
 namespace swapdoc::testing {
 

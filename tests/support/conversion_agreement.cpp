@@ -16,7 +16,7 @@
 #include "services/errors/run_error.h"
 #include "support/chunked_file.h"
 #include "support/memory_disk_calls.h"
-#include "support/wordstar5_bytes.h"
+#include "support/wordstar5to7_bytes.h"
 
 namespace swapdoc::testing {
 

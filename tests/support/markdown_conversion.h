@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/document/markdown_writer.h"
-#include "conversion/document/wordstar_reader.h"
+#include "conversion/markdown/markdown_writer.h"
+#include "conversion/markdown/wordstar_reader.h"
 
 namespace swapdoc::testing {
 

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "conversion/document/text_sink.h"
 #include "conversion/from_pandoc/line_filler.h"
 #include "conversion/from_pandoc/paragraph_text.h"
+#include "conversion/markdown/text_sink.h"
 
 namespace swapdoc {
 

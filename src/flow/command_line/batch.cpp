@@ -259,8 +259,9 @@ struct Tally {
   std::size_t failed = 0;
   std::string passedOverWhy;  // "not WordStar documents"
 
-  // The message of a failure or the warning of a conversion, or nothing.
-  std::string count(const TaskOutcome& outcome) {
+  // Counts the outcome, and gives the message of a failure or the warning
+  // of a conversion, or nothing.
+  std::string countAndGiveMessage(const TaskOutcome& outcome) {
     switch (outcome.result) {
       case Result::Converted:
         ++converted;
@@ -356,7 +357,7 @@ int Batch::runAlone(const FileTask& task, bool quiet) {
   }
   streams_.clearStatus();
   Tally tally;
-  const std::string message = tally.count(outcome);
+  const std::string message = tally.countAndGiveMessage(outcome);
   if (!writeOutput(outcome.output)) return 1;
   if (!message.empty()) streams_.writeError(message);
   return tally.failed == 0 ? 0 : 1;
@@ -391,7 +392,7 @@ int Batch::runMany(std::vector<FileTask> first, int jobs, bool quiet) {
     std::string output;
     const Scheduler::Progress now =
         scheduler.collect([&](const TaskOutcome& outcome, const FileTask&) {
-          messages += tally.count(outcome);
+          messages += tally.countAndGiveMessage(outcome);
           output += outcome.output;
         });
     const bool written = writeOutput(output);

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "conversion/conversion_state.h"
-#include "conversion/document/markdown_writer.h"
 #include "conversion/dos_to_wordstar.h"
+#include "conversion/markdown/markdown_writer.h"
 #include "conversion/wordstar_to_dos.h"
 #include "flow/command_line/pandoc_run.h"
 #include "flow/command_line/unseen_host.h"

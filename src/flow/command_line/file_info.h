@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "conversion/document/document_survey.h"
+#include "conversion/survey/document_survey.h"
 #include "services/files/content_digest.h"
 #include "services/files/disk.h"
 

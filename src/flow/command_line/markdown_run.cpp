@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "conversion/document/wordstar_reader.h"
+#include "conversion/markdown/wordstar_reader.h"
 #include "flow/command_line/text_files.h"
 
 namespace swapdoc {

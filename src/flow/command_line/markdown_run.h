@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "conversion/document/markdown_writer.h"
+#include "conversion/markdown/markdown_writer.h"
 #include "conversion/wordstar_to_dos.h"
 #include "flow/command_line/text_files.h"
 #include "services/files/disk.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/document/text_sink.h"
+#include "conversion/markdown/text_sink.h"
 #include "services/files/disk.h"
 #include "services/files/host_paths.h"
 

@@ -1,4 +1,4 @@
-#include "conversion/document/document_events.h"
+#include "conversion/markdown/document_events.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
-#include "conversion/document/wordstar_reader.h"
+#include "conversion/markdown/wordstar_reader.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "conversion/document/bare_line_feeds.h"
+#include "conversion/markdown/bare_line_feeds.h"
 #include "conversion/sequence_frame.h"
 #include "services/text/byte_values.h"
 
@@ -32,7 +32,7 @@ constexpr std::size_t PRINTER_NAME_LONGEST = 9;
 }  // namespace
 
 WordStarReader::WordStarReader(DocumentEvents& events, bool inNote)
-    : events_(events), headerRead_(true), inNote_(inNote), format_(DocumentFormat::WordStar5) {}
+    : events_(events), headerRead_(true), inNote_(inNote), format_(DocumentFormat::WordStar5To7) {}
 
 void WordStarReader::feed(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -97,7 +97,7 @@ std::size_t WordStarReader::scan(std::span<const std::uint8_t> bytes, std::uint6
     taken = scanHeader(bytes, atEnd);
     if (!headerRead_) return 0;
   }
-  if (judgeLineFeeds_ && format_ == DocumentFormat::WordStar4) {
+  if (judgeLineFeeds_ && format_ == DocumentFormat::WordStar3To4) {
     if (bytes.size() < BARE_LINE_FEEDS_WINDOW && !atEnd) {
       need_ = BARE_LINE_FEEDS_WINDOW;
       return 0;
@@ -107,8 +107,8 @@ std::size_t WordStarReader::scan(std::span<const std::uint8_t> bytes, std::uint6
         hardReturnsWithoutCr(bytes.first(std::min(bytes.size(), BARE_LINE_FEEDS_WINDOW)));
   }
   const std::span<const std::uint8_t> text = bytes.subspan(taken);
-  taken += format_ == DocumentFormat::WordStar4 ? scanWordStar4(text)
-                                                : scanWordStar5(text, offset + taken, atEnd);
+  taken += format_ == DocumentFormat::WordStar3To4 ? scanWordStar3To4(text)
+                                                   : scanWordStar5To7(text, offset + taken, atEnd);
   flushRun();
   return ended_ ? bytes.size() : taken;
 }
@@ -127,7 +127,7 @@ std::size_t WordStarReader::scanHeader(std::span<const std::uint8_t> bytes, bool
     if (isDamagedHeader(bytes)) events_.damagedSequence(0);
     return 0;
   }
-  format_ = DocumentFormat::WordStar5;
+  format_ = DocumentFormat::WordStar5To7;
   events_.format(format_);
   for (std::size_t at = PRINTER_NAME_AT; at < PRINTER_NAME_AT + PRINTER_NAME_LONGEST; ++at) {
     const std::uint8_t byte = bytes[at];
@@ -139,7 +139,7 @@ std::size_t WordStarReader::scanHeader(std::span<const std::uint8_t> bytes, bool
 
 // Release 3 or 4: every byte loses its high bit, which marked the end of a
 // word, a soft return (8Dh) or a soft space (A0h).
-std::size_t WordStarReader::scanWordStar4(std::span<const std::uint8_t> bytes) {
+std::size_t WordStarReader::scanWordStar3To4(std::span<const std::uint8_t> bytes) {
   for (std::size_t at = 0; at < bytes.size(); ++at) {
     const std::uint8_t byte = bytes[at];
     if (afterCr_ && takeLineFeed(byte)) continue;
@@ -171,8 +171,8 @@ std::size_t WordStarReader::scanWordStar4(std::span<const std::uint8_t> bytes) {
 // Release 5 to 7: bytes 128 to 255 are PC characters, but for the soft
 // return and the soft space; extended characters and sequences among the
 // text.
-std::size_t WordStarReader::scanWordStar5(std::span<const std::uint8_t> bytes, std::uint64_t offset,
-                                          bool atEnd) {
+std::size_t WordStarReader::scanWordStar5To7(std::span<const std::uint8_t> bytes,
+                                             std::uint64_t offset, bool atEnd) {
   // What a byte begins may rest on bytes that far on.
   const std::size_t last = atEnd ? bytes.size()
                            : bytes.size() > BrokenOpenings::LOOK_AHEAD

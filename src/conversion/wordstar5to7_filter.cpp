@@ -107,7 +107,7 @@ std::uint64_t WordStarToDos::clearAhead() {
 // Whether the next byte of a WordStar 5 to 7 document is a damaged opening;
 // what is known to be clear ahead is asked again only once it is read.
 bool WordStarToDos::brokenOpeningNext() {
-  if (format_ != DocumentFormat::WordStar5) return false;
+  if (format_ != DocumentFormat::WordStar5To7) return false;
   ChannelTable& channels = context_.channels;
   const std::uint64_t at = atLine(2125, [&] { return dataTaken(channels, INPUT_CHANNEL); });
   if (at < clearUntil_) return false;

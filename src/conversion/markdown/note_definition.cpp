@@ -1,4 +1,4 @@
-#include "conversion/document/note_definition.h"
+#include "conversion/markdown/note_definition.h"
 
 namespace swapdoc {
 

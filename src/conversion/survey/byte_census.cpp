@@ -1,7 +1,7 @@
-#include "conversion/document/byte_census.h"
+#include "conversion/survey/byte_census.h"
 
-#include "conversion/document/document_events.h"
 #include "conversion/document_format.h"
+#include "conversion/markdown/document_events.h"
 #include "services/text/ascii.h"
 #include "services/text/byte_values.h"
 

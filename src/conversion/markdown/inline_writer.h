@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/document/line_start.h"
-#include "conversion/document/markdown_escapes.h"
-#include "conversion/document/text_sink.h"
+#include "conversion/markdown/line_start.h"
+#include "conversion/markdown/markdown_escapes.h"
+#include "conversion/markdown/text_sink.h"
 
 namespace swapdoc {
 

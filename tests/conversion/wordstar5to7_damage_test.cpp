@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "conversion/document/wordstar_reader.h"
+#include "conversion/markdown/wordstar_reader.h"
 #include "flow/command_line/conversion_run.h"
 #include "support/markdown_conversion.h"
 #include "support/memory_file.h"
-#include "support/wordstar5_bytes.h"
+#include "support/wordstar5to7_bytes.h"
 
 namespace swapdoc {
 namespace {

@@ -1,4 +1,4 @@
-#include "conversion/document/line_start.h"
+#include "conversion/markdown/line_start.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "conversion/document/text_sink.h"
+#include "conversion/markdown/text_sink.h"
 
 namespace swapdoc {
 

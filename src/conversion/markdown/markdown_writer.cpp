@@ -1,4 +1,4 @@
-#include "conversion/document/markdown_writer.h"
+#include "conversion/markdown/markdown_writer.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "conversion/document/document_survey.h"
+#include "conversion/survey/document_survey.h"
 
 #include <algorithm>
 #include <charconv>
@@ -159,7 +159,7 @@ void DocumentSurveyor::judge() {
                        libraryBytes_[1] >= 0 && libraryBytes_[1] != EOF_MARK;
   if (library) survey_.libraryAt = libraryPointer_;
   const bool document = isWordStarDocument(survey_.kind);
-  if (survey_.kind == FileKind::WordStar5 && libraryPointer_ > 0 && !library) {
+  if (survey_.kind == FileKind::WordStar5To7 && libraryPointer_ > 0 && !library) {
     whole.libraryMisses = true;
   }
   whole.bytesAfterEnd = counts.afterRecord.bytes + (library ? 0 : counts.afterLibrary.bytes);
@@ -189,8 +189,9 @@ void DocumentSurveyor::judge() {
   if (isWordStarDocument(survey_.kind)) {
     // Release 3/4 by the reader's own judgement of its first bytes, which
     // to-md reads by; release 5 to 7 by the same signs over the whole text.
-    const bool crsLost = survey_.kind == FileKind::WordStar4 ? reader_.hardReturnsAreBareLineFeeds()
-                                                             : lostTheirCrs(counts);
+    const bool crsLost = survey_.kind == FileKind::WordStar3To4
+                             ? reader_.hardReturnsAreBareLineFeeds()
+                             : lostTheirCrs(counts);
     if (crsLost) whole.bareLineFeeds = counts.bareLineFeeds;
     if (pages_ > 0) survey_.pages = pages_;
     return;

@@ -1,4 +1,4 @@
-#include "conversion/document/inline_writer.h"
+#include "conversion/markdown/inline_writer.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "host/cp437.h"
+#include "host/pc_characters.h"
 
 #include <array>
 

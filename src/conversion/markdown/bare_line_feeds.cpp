@@ -1,4 +1,4 @@
-#include "conversion/document/bare_line_feeds.h"
+#include "conversion/markdown/bare_line_feeds.h"
 
 #include "services/text/byte_values.h"
 

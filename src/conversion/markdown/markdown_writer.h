@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "conversion/document/block_layout.h"
-#include "conversion/document/document_events.h"
-#include "conversion/document/inline_writer.h"
-#include "conversion/document/note_definition.h"
-#include "conversion/document/text_sink.h"
+#include "conversion/markdown/block_layout.h"
+#include "conversion/markdown/document_events.h"
+#include "conversion/markdown/inline_writer.h"
+#include "conversion/markdown/note_definition.h"
+#include "conversion/markdown/text_sink.h"
 
 namespace swapdoc {
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "support/wordstar5_bytes.h"
+#include "support/wordstar5to7_bytes.h"
 #include "wordstar_conversion.h"
 
 namespace swapdoc {

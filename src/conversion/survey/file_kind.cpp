@@ -1,4 +1,4 @@
-#include "conversion/document/file_kind.h"
+#include "conversion/survey/file_kind.h"
 
 namespace swapdoc {
 
@@ -81,7 +81,7 @@ std::optional<KindJudgement> wordStarOrPrint(const ByteCounts& counts) {
       return KindJudgement{FileKind::PrintFile, counts.highWordEnds < FEW_SIGNS};
     }
   }
-  return KindJudgement{FileKind::WordStar4, signs < FEW_SIGNS && counts.softReturns == 0};
+  return KindJudgement{FileKind::WordStar3To4, signs < FEW_SIGNS && counts.softReturns == 0};
 }
 
 std::optional<KindJudgement> otherProgram(const ByteCounts& counts) {
@@ -104,9 +104,9 @@ std::string_view fileKindName(FileKind kind) {
   switch (kind) {
     case FileKind::Empty:
       return "empty";
-    case FileKind::WordStar4:
+    case FileKind::WordStar3To4:
       return "WordStar 3/4 document";
-    case FileKind::WordStar5:
+    case FileKind::WordStar5To7:
       return "WordStar 5-7 document";
     case FileKind::PrintFile:
       return "WordStar print file";
@@ -123,13 +123,13 @@ std::string_view fileKindName(FileKind kind) {
 }
 
 bool isWordStarDocument(FileKind kind) {
-  return kind == FileKind::WordStar4 || kind == FileKind::WordStar5;
+  return kind == FileKind::WordStar3To4 || kind == FileKind::WordStar5To7;
 }
 
 KindJudgement judgeKind(std::uint64_t fileBytes, HeaderShape header, const ByteCounts& counts) {
   if (fileBytes == 0) return {FileKind::Empty, false};
   if (header != HeaderShape::None) {
-    return {FileKind::WordStar5, header == HeaderShape::Damaged};
+    return {FileKind::WordStar5To7, header == HeaderShape::Damaged};
   }
   if (const std::optional<KindJudgement> wordStar = wordStarOrPrint(counts)) return *wordStar;
   if (const std::optional<KindJudgement> other = otherProgram(counts)) return *other;

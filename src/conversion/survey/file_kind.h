@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <string_view>
 
-#include "conversion/document/byte_census.h"
+#include "conversion/survey/byte_census.h"
 
 namespace swapdoc {
 
 // What a file is, for sorting an archive.
 enum class FileKind : std::uint8_t {
   Empty,
-  WordStar4,
-  WordStar5,
+  WordStar3To4,
+  WordStar5To7,
   PrintFile,  // a WordStar document printed to disk
   DosText,
   LinuxText,

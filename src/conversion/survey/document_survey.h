@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "conversion/document/byte_census.h"
-#include "conversion/document/document_events.h"
-#include "conversion/document/file_kind.h"
-#include "conversion/document/wordstar_reader.h"
+#include "conversion/markdown/document_events.h"
+#include "conversion/markdown/wordstar_reader.h"
+#include "conversion/survey/byte_census.h"
+#include "conversion/survey/file_kind.h"
 
 namespace swapdoc {
 

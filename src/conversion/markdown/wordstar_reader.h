@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/document/document_events.h"
 #include "conversion/document_format.h"
+#include "conversion/markdown/document_events.h"
 #include "conversion/sequence_frame.h"
 
 namespace swapdoc {
@@ -58,8 +58,9 @@ class WordStarReader {
   // a structure that needs more bytes than there are, asking for `need_`.
   std::size_t scan(std::span<const std::uint8_t> bytes, std::uint64_t offset, bool atEnd);
   std::size_t scanHeader(std::span<const std::uint8_t> bytes, bool atEnd);
-  std::size_t scanWordStar4(std::span<const std::uint8_t> bytes);
-  std::size_t scanWordStar5(std::span<const std::uint8_t> bytes, std::uint64_t offset, bool atEnd);
+  std::size_t scanWordStar3To4(std::span<const std::uint8_t> bytes);
+  std::size_t scanWordStar5To7(std::span<const std::uint8_t> bytes, std::uint64_t offset,
+                               bool atEnd);
   // Whether the byte `at` of `bytes` (`offset` in the file) opens a
   // sequence whose 1Dh was damaged; how many bytes after it are its rest.
   std::optional<std::uint32_t> brokenOpeningAt(std::span<const std::uint8_t> bytes,
@@ -67,7 +68,7 @@ class WordStarReader {
   // A document of WordStar 5 to 7 is read from a window of bytes that
   // reaches that far past the byte read.
   bool windowed() const {
-    return headerRead_ && format_ == DocumentFormat::WordStar5 && !inNote_ && !ended_;
+    return headerRead_ && format_ == DocumentFormat::WordStar5To7 && !inNote_ && !ended_;
   }
   void scanWindow(bool atEnd);
   // A 1Dh and what follows it: the bytes it takes, 1 for a damaged one, or
@@ -93,7 +94,7 @@ class WordStarReader {
   bool afterCr_ = false;  // a line feed right after goes with the line end
   bool judgeLineFeeds_ = false;
   bool bareLineFeeds_ = false;
-  DocumentFormat format_ = DocumentFormat::WordStar4;
+  DocumentFormat format_ = DocumentFormat::WordStar3To4;
   std::string printerName_;
   // Bytes of a structure that runs past the block fed, and how many it
   // needs in all before it can be read.

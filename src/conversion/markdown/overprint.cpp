@@ -1,4 +1,4 @@
-#include "conversion/document/overprint.h"
+#include "conversion/markdown/overprint.h"
 
 #include <array>
 #include <string_view>

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "conversion/document/document_events.h"
+#include "conversion/markdown/document_events.h"
 
 namespace swapdoc {
 
@@ -115,7 +115,7 @@ class BlockLayout : public DocumentEvents {
 
   LaidOutEvents& out_;
   LayoutOptions options_;
-  DocumentFormat format_ = DocumentFormat::WordStar4;
+  DocumentFormat format_ = DocumentFormat::WordStar3To4;
 
   std::vector<Event> events_;
   std::vector<std::uint8_t> bytes_;

@@ -1,10 +1,10 @@
-#include "conversion/document/block_layout.h"
+#include "conversion/markdown/block_layout.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
-#include "conversion/document/overprint.h"
+#include "conversion/markdown/overprint.h"
 #include "services/text/ascii.h"
 #include "services/text/byte_values.h"
 
@@ -314,7 +314,7 @@ void BlockLayout::decide(std::size_t lines, bool blockGoesOn) {
   for (const Unit& unit : units) multiLine = multiLine || !unit.single;
   runningText_ = (!firstPart && runningText_) || multiLine;
   if (firstPart && !blockGoesOn && textLines == 1 && options_.headings &&
-      format_ == DocumentFormat::WordStar4) {
+      format_ == DocumentFormat::WordStar3To4) {
     Line& line = lines_[units.front().first];
     const std::size_t width = rightMargin_ >= leftMargin_ ? rightMargin_ - leftMargin_ + 1 : 0;
     const std::size_t doubled = 2 * line.leading + line.length;
