@@ -29,10 +29,26 @@ _swapdoc() {
   elif [[ $prev == --output-dir || $prev =~ ^-[fnkqrv]*d$ ]]; then
     mapfile -t COMPREPLY < <(compgen -d -- "$cur")
     return
-  elif [[ $prev == --jobs || $prev =~ ^-[fnkqrv]*j$ ]]; then
+  elif [[ $prev == --jobs || $prev =~ ^-[fnkqrv]*j$ || $prev == --width ]]; then
+    return
+  elif [[ $prev == --from ]]; then
+    # The formats are pandoc's own; json needs no pandoc.
+    local formats
+    formats=$(pandoc --list-input-formats 2> /dev/null)
+    [[ $'\n'$formats$'\n' == *$'\n'json$'\n'* ]] || formats+=$'\n'json
+    mapfile -t COMPREPLY < <(compgen -W "$formats" -- "$cur")
+    compopt +o filenames 2> /dev/null
+    return
+  elif [[ $prev == --emphasis ]]; then
+    mapfile -t COMPREPLY < <(compgen -W 'italic underline' -- "$cur")
+    compopt +o filenames 2> /dev/null
     return
   elif [[ $prev == --underline ]]; then
     mapfile -t COMPREPLY < <(compgen -W 'emphasis span' -- "$cur")
+    compopt +o filenames 2> /dev/null
+    return
+  elif [[ $prev == --markdown ]]; then
+    mapfile -t COMPREPLY < <(compgen -W 'pandoc gfm commonmark' -- "$cur")
     compopt +o filenames 2> /dev/null
     return
   fi
@@ -41,9 +57,9 @@ _swapdoc() {
     options+=' --recursive --all --verbose --files0-from='
     local short='-o -d -f -n -k -j -q -r -v'
     case ${COMP_WORDS[1]} in
-      to-ws) options+=' --unix' ;;
+      to-ws) options+=' --unix --from= --width= --emphasis=' ;;
       to-dos) options+=' --unix --strip-dots --mark-enhancements' ;;
-      to-md) options+=' --strip-dots --underline= --no-headings --comments' ;;
+      to-md) options+=' --strip-dots --underline= --no-headings --comments --markdown=' ;;
       info) options='--jobs= --quiet --json --recursive --files0-from=' short='-j -q -r' ;;
     esac
     options+=" --help --version $short -h -V"

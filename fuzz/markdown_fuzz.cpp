@@ -6,7 +6,7 @@
 // escape table, a blank or a line's end.
 // The first byte chooses the options (underline, dot lines, comments,
 // headings), a WordStar 5 to 7 header and where the document is cut into
-// blocks.
+// blocks; its length chooses the dialect.
 
 #include <cstdint>
 #include <string>
@@ -74,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.stripDots = (choice & 2) != 0;
   options.comments = (choice & 8) != 0;
   options.headings = (choice & 16) == 0;
+  // The dialect by the input's length, apart from the block size.
+  options.dialect = static_cast<MarkdownDialect>(size % 3);
   std::string document(reinterpret_cast<const char*>(data + 1), size - 1);
   if ((choice & 4) != 0) document = header() + document;
   const std::size_t block = 1 + (choice >> 5);

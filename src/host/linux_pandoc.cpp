@@ -232,7 +232,7 @@ class PandocRun : public HostFile {
   }
 
   std::string failureWords(int status) const {
-    const std::string words = oneLine(said_);
+    std::string words = oneLine(said_);
     if (!words.empty()) return words;
     if (WIFSIGNALED(status)) {
       return "pandoc was ended by signal " + std::to_string(WTERMSIG(status));
@@ -274,11 +274,17 @@ class PandocRun : public HostFile {
 class LinuxPandoc : public Pandoc {
  public:
   std::vector<std::string> inputFormats() override {
-    PandocRun run({"pandoc", "--list-input-formats"}, nullptr);
     std::string listed;
-    std::vector<std::uint8_t> block(BLOCK);
-    while (const std::size_t got = run.read(block)) {
-      listed.append(reinterpret_cast<const char*>(block.data()), got);
+    try {
+      PandocRun run({"pandoc", "--list-input-formats"}, nullptr);
+      std::vector<std::uint8_t> block(BLOCK);
+      while (const std::size_t got = run.read(block)) {
+        listed.append(reinterpret_cast<const char*>(block.data()), got);
+      }
+    } catch (const PathError& error) {
+      // No descriptor for its pipes: pandoc could not be asked, which is
+      // the run's failure, not swapdoc's.
+      throw PandocFailure(error.what());
     }
     std::vector<std::string> formats;
     std::size_t start = 0;

@@ -65,7 +65,10 @@ TEST(Arguments, UsageErrors) {
       {{"info", "--j", "a"}, "option '--j' is ambiguous; possibilities: '--jobs' '--json'"},
       {{"to-md", "--u=x", "a"}, "invalid value 'x' for option '--underline' (emphasis or span)"},
       {{"to-ws", "--u=span", "a"}, "option '--unix' takes no value"},
-      {{"to-md", "--m", "a"}, "option '--mark-enhancements' is only for to-dos"},
+      {{"to-md", "--mark-e", "a"}, "option '--mark-enhancements' is only for to-dos"},
+      {{"to-md", "--m", "a"},
+       "invalid value 'a' for option '--markdown' (pandoc, gfm or commonmark)"},
+      {{"to-dos", "--markdown=gfm"}, "option '--markdown' is only for to-md"},
       {{"--u"}, "option '--u' is ambiguous; possibilities: '--unix' '--underline'"},
       {{"to-dos", "-o", "x", "a", "b"}, "option '--output' takes one FILE only"},
       {{"to-dos", "-o", "x", "-d", "y", "a"},
@@ -150,6 +153,13 @@ TEST(Arguments, MarkdownAndInfoTakeTheirOwnOptions) {
   EXPECT_TRUE(markdown.choice.markdown.headings);
   EXPECT_FALSE(markdown.choice.markdown.comments);
   EXPECT_TRUE(parseArguments(words("to-md --comments a.ws")).choice.markdown.comments);
+  EXPECT_EQ(markdown.choice.markdown.dialect, MarkdownDialect::Pandoc);
+  for (const auto& [line, dialect] :
+       {std::pair{"to-md --markdown=gfm a.ws", MarkdownDialect::Gfm},
+        std::pair{"to-md --markdown commonmark a.ws", MarkdownDialect::CommonMark},
+        std::pair{"to-md --markdown=pandoc a.ws", MarkdownDialect::Pandoc}}) {
+    EXPECT_EQ(parseArguments(words(line)).choice.markdown.dialect, dialect) << line;
+  }
   const Invocation plain = parseArguments(words("to-md --underline emphasis --no-h a.ws"));
   EXPECT_FALSE(plain.choice.markdown.stripDots);
   EXPECT_FALSE(plain.choice.markdown.underlineSpan);

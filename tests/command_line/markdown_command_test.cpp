@@ -35,7 +35,7 @@ TEST_F(MarkdownCommand, WritesMarkdownNamedByTheCaseOfTheExtension) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.errors, "converted 2 files\n");
   EXPECT_EQ(drive.read("MEMO.MD"), "**Hello** world.\n");
-  EXPECT_EQ(drive.read("note.md"), "* * *\n");
+  EXPECT_EQ(drive.read("note.md"), "<!-- .pa -->\n\n* * *\n");
 }
 
 TEST_F(MarkdownCommand, IntoADirectoryOrStandardOutput) {
@@ -53,6 +53,22 @@ TEST_F(MarkdownCommand, ItsOptionsByAnyPrefixThatNamesThemAlone) {
   const CommandLineRun named = run({"to-md", "--u", "span", "--s", "--output=-", "a.ws"});
   EXPECT_EQ(named.status, 0) << named.errors;
   EXPECT_EQ(named.output, "[under]{.underline} line\n");
+}
+
+TEST_F(MarkdownCommand, WritesTheDialectAsked) {
+  drive.write("a.ws", wordStar5Document("a\x14"
+                                        "2\x14"
+                                        "b" +
+                                        footnote("n m") + "\r\n"));
+  for (const auto& [dialect, markdown] :
+       {std::pair{"gfm", "a<sup>2</sup>b[^1]\n\n[^1]: n m\n"},
+        std::pair{"commonmark", "a<sup>2</sup>b<sup>1</sup>\n\n1. n m\n"},
+        std::pair{"pandoc", "a^2^b[^1]\n\n[^1]: n m\n"}}) {
+    const std::string output = std::string(dialect) + ".md";
+    const CommandLineRun result = run({"to-md", "-o", output, "--markdown", dialect, "a.ws"});
+    EXPECT_EQ(result.status, 0) << result.errors;
+    EXPECT_EQ(drive.read(output), markdown) << dialect;
+  }
 }
 
 TEST_F(MarkdownCommand, AnOutputThatExistsIsLeftAloneUnlessForced) {

@@ -174,13 +174,8 @@ class RoundTrip : public testing::CommandLineTest {
     ASSERT_EQ(result.status, 0) << result.errors;
   }
 
-  // Till to-md writes `.pa` as a page break of its own, a document that
-  // holds one comes back with a thematic break in its place.
-  bool pageBreaksComeBack() {
-    drive.write("pa.ws", ".pa\r\n");
-    const CommandLineRun result = run({"to-md", "-o", "pa.md", "pa.ws"});
-    return drive.read("pa.md").find("* * *") == std::string::npos;
-  }
+  // How the Markdown is read back.
+  std::string fromMarkdown = "--from=markdown";
 
   // ws1/NAME.ws through Markdown and back, and through a docx; `seen`
   // is what of the Markdown is compared.
@@ -190,7 +185,7 @@ class RoundTrip : public testing::CommandLineTest {
         return markdown;
       }) {
     convert({"to-md", "--underline=span", "-q", "-d", "md1"}, in("ws1", names, ".ws"));
-    convert({"to-ws", "--from=markdown", "-q", "-d", "ws2"}, in("md1", names, ".md"));
+    convert({"to-ws", fromMarkdown, "-q", "-d", "ws2"}, in("md1", names, ".md"));
     convert({"to-md", "--underline=span", "-q", "-d", "md2"}, in("ws2", names, ".ws"));
     for (const std::string& name : names) {
       EXPECT_EQ(seen(drive.read("md2/" + name + ".md")), seen(drive.read("md1/" + name + ".md")))
@@ -265,12 +260,14 @@ TEST_F(RoundTrip, TheSamplesComeBack) {
 
 TEST_F(RoundTrip, TheSamplesWithPageBreaksComeBack) {
   if (!std::filesystem::exists(SAMPLES)) GTEST_SKIP() << "no samples at " << SAMPLES;
-  if (!pageBreaksComeBack()) GTEST_SKIP() << "to-md writes .pa as a thematic break";
   std::vector<std::string> names;
   for (const auto& sample : samples(true)) {
     names.push_back(sample.stem().string());
     std::filesystem::copy_file(sample, drive.file("ws1/" + names.back() + ".ws"));
   }
+  // PROJECT.WS quotes a blank at a string's end ("SPOOL "), which pandoc's
+  // smart punctuation drops; its page breaks are what this is about.
+  fromMarkdown = "--from=markdown-smart";
   roundTrip(names, false, blanksAsOne);
 }
 

@@ -308,11 +308,10 @@ std::vector<ReadBlock> expectedBlocks(const std::string& bytes, bool stripDots) 
     block.clear();
     if (empty) continue;
     const bool pageBreak = text.size() >= 3 && (text[1] | 0x20) == 'p' && (text[2] | 0x20) == 'a';
-    if (pageBreak) {
-      blocks.emplace_back().kind = ReadBlock::Kind::PageBreak;
-    } else if (!stripDots) {
-      blocks.emplace_back().kind = ReadBlock::Kind::Comment;
-    }
+    // A kept .pa is a comment as the other dot lines are, and then a page
+    // break.
+    if (!stripDots) blocks.emplace_back().kind = ReadBlock::Kind::Comment;
+    if (pageBreak) blocks.emplace_back().kind = ReadBlock::Kind::PageBreak;
     std::string command;
     for (const char c : text.substr(1)) command += static_cast<char>(std::tolower(c));
     if (command.starts_with("oc")) margins.centring = command.find("off") == std::string::npos;
@@ -444,12 +443,6 @@ std::vector<DosWord> dosWords(const std::string& document) {
   std::vector<DosWord> words;
   std::string word;
   for (std::size_t at = 0; at <= text.size(); ++at) {
-    // A page break has no words.
-    const bool lineStart = at == 0 || text[at - 1] == '\n';
-    if (lineStart && text.size() - at >= 3 && text[at] == '.' && (text[at + 1] | 0x20) == 'p' &&
-        (text[at + 2] | 0x20) == 'a') {
-      at = std::min(text.find('\n', at), text.size());
-    }
     const bool end = at == text.size() || text[at] == '\n';
     if (!end && text[at] != ' ') {
       // A soft hyphen that line finishing leaves in the line is none of
@@ -565,6 +558,8 @@ void checkReadBack(const std::string& document, const std::string& context) {
   expectNoMarkupElsewhere(markdown, shown);
 }
 
+void checkDialectReadBack(const std::string& document, const std::string& context);
+
 class MarkdownReadBack : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -583,6 +578,7 @@ TEST_F(MarkdownReadBack, EverySampleDocument) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string document((std::istreambuf_iterator<char>(in)), {});
     checkReadBack(document, entry.path().filename().string());
+    checkDialectReadBack(document, entry.path().filename().string());
     ++documents;
   }
   EXPECT_GT(documents, 0);
@@ -698,6 +694,55 @@ TEST_P(MarkdownReadBackShard, RandomDocuments) {
   }
 }
 
+// GitHub's and CommonMark's dialects have no line blocks: kept lines are
+// a paragraph's lines, parted by hard line breaks.
+std::vector<ReadBlock> linesAsParagraphs(std::vector<ReadBlock> blocks) {
+  for (ReadBlock& block : blocks) {
+    if (block.kind == ReadBlock::Kind::Lines) block.kind = ReadBlock::Kind::Paragraph;
+  }
+  return blocks;
+}
+
+struct DialectReader {
+  MarkdownDialect dialect;
+  const char* name;
+  ReadDocument (*read)(const std::string& markdown);
+};
+
+// Each dialect read by its own reader, which takes the dialect's span tags
+// for spans and must find no other markup.
+constexpr std::array<DialectReader, 2> DIALECT_READERS{{
+    {MarkdownDialect::Gfm, "pandoc -f gfm",
+     [](const std::string& markdown) { return testing::readWithPandoc(markdown, "gfm", true); }},
+    {MarkdownDialect::CommonMark, "cmark",
+     [](const std::string& markdown) { return testing::readWithCmark(markdown, true); }},
+}};
+
+void checkDialectReadBack(const std::string& document, const std::string& context) {
+  for (const DialectReader& reader : DIALECT_READERS) {
+    MarkdownOptions options;
+    options.dialect = reader.dialect;
+    const std::string markdown = testing::markdownOf(document, options);
+    const std::string shown = context + "\n" + reader.name + " reads:\n" + markdown;
+    const ReadDocument read = reader.read(markdown);
+    EXPECT_EQ(read.faults, std::vector<std::string>{}) << shown;
+    EXPECT_EQ(describe(linesAsParagraphs(expectedBlocks(document, false))), describe(read.blocks))
+        << shown;
+    expectSameWords(dosWords(document), wordsOf(read.blocks), shown);
+  }
+}
+
+TEST_P(MarkdownReadBackShard, RandomDocumentsInEachDialect) {
+  std::mt19937 random(26);
+  for (int round = 0; round < 300; ++round) {
+    const std::string document = randomDocument(random);
+    if (!mine(round)) continue;
+    checkDialectReadBack(document,
+                         "random document " + std::to_string(round) + ": " + escaped(document));
+    if (HasFailure()) break;
+  }
+}
+
 // ---- WordStar 5 to 7: random documents of text, font tags, extended
 // characters and sequences broken in every way, whose words pandoc reads
 // as to-dos gives them, and whose damage both commands report alike.
@@ -796,6 +841,21 @@ TEST_P(MarkdownReadBackShard, WordStar5DocumentsAndTheirDamage) {
     expectSameWords(dosWords(document), wordsOf(pandoc.blocks), context + "\n" + markdown);
     EXPECT_EQ(warningOf("to-md", document), warningOf("to-dos", document)) << context;
     expectNoMarkupElsewhere(markdown, context + "\n" + markdown);
+    // GitHub's footnotes hold the same words; CommonMark's numbered list
+    // of notes makes no link either.
+    MarkdownOptions gfm;
+    gfm.dialect = MarkdownDialect::Gfm;
+    const std::string gfmMarkdown = testing::markdownOf(document, gfm);
+    const ReadDocument gfmRead = testing::readWithPandoc(gfmMarkdown, "gfm", true);
+    EXPECT_EQ(gfmRead.faults, std::vector<std::string>{}) << context << "\n" << gfmMarkdown;
+    expectSameWords(dosWords(document), wordsOf(gfmRead.blocks), context + "\n" + gfmMarkdown);
+    MarkdownOptions commonMark;
+    commonMark.dialect = MarkdownDialect::CommonMark;
+    const std::string listed = testing::markdownOf(document, commonMark);
+    EXPECT_EQ(testing::markupFaults(testing::readWithCmark(listed, true)),
+              std::vector<std::string>{})
+        << context << "\n"
+        << listed;
   }
 }
 

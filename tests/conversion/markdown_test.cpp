@@ -164,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     DotCommands, Mapping,
-    ::testing::Values(Case{".pa is a thematic break", "a\r\n.pa\r\nb\r\n", "a\n\n* * *\n\nb\n"},
+    ::testing::Values(Case{".pa is a comment and a thematic break", "a\r\n.pa\r\nb\r\n",
+                           "a\n\n<!-- .pa -->\n\n* * *\n\nb\n"},
                       Case{"other dot lines are comments", ".he Chapter One\r\ntext\r\n",
                            "<!-- .he Chapter One -->\n\ntext\n"},
                       Case{"a comment line, a later release's command", "..note\r\n.lm 5\r\n",
@@ -174,13 +175,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"a dot line's print codes are its own", ".he \x13Title\r\nplain\r\n",
                            "<!-- .he Title -->\n\nplain\n"},
                       Case{"dot commands in upper case", ".HE x\r\na\r\n.PA\r\nb\r\n",
-                           "<!-- .HE x -->\n\na\n\n* * *\n\nb\n"},
+                           "<!-- .HE x -->\n\na\n\n<!-- .PA -->\n\n* * *\n\nb\n"},
                       Case{"a comment's TABs are blanks", ".. a\tb\r\n", "<!-- .. a b -->\n"},
                       Case{"a comment holds no two dashes", ".. -- x -->\r\n",
                            "<!-- .. -\u2010 x -\u2010> -->\n"},
                       Case{"a blank before the period makes no dot line", " .he x\r\n", ".he x\n"},
                       Case{"a document of dot commands alone", ".he x\r\n.pa\r\n",
-                           "<!-- .he x -->\n\n* * *\n"}));
+                           "<!-- .he x -->\n\n<!-- .pa -->\n\n* * *\n"}));
 
 // Hard-returned lines of one line each, two or more in a row, are kept as
 // lines with their blanks: addresses, lists, verse, tables typed with
@@ -445,6 +446,59 @@ TEST(MarkdownOptions, CommentsAsCommentSpans) {
            Case{"empty", wordStar5Document("a" + note('\x06', "") + "\r\n"), "a[" + span + "\n"},
        }) {
     expectMarkdown(c, options);
+  }
+}
+
+// GitHub's dialect and CommonMark's: the spans they have as delimiters,
+// the rest as raw HTML tags, kept lines parted by hard line breaks, notes
+// as GitHub's footnotes or a numbered list after the text.
+TEST(MarkdownDialects, GiveEachDialectsOwnMarkup) {
+  struct DialectCase {
+    const char* what;
+    std::string document;
+    std::string gfm;
+    std::string commonMark;
+  };
+  const std::string nbsp = "\u00a0";
+  for (const DialectCase& c : {
+           DialectCase{"every span",
+                       "a \x02"
+                       "b\x02 \x14s p\x14 \x16"
+                       "d\x16 \x18k\x18 \x13u\x13\r\n",
+                       "a **b** <sup>s p</sup> <sub>d</sub> ~~k~~ <ins>u</ins>\n",
+                       "a **b** <sup>s p</sup> <sub>d</sub> <del>k</del> <ins>u</ins>\n"},
+           DialectCase{"spans inside tags, delimiters next to the text",
+                       "\x14\x18\x02x\x02\x18\x14\r\n", "<sup>~~**x**~~</sup>\n",
+                       "<sup><del>**x**</del></sup>\n"},
+           DialectCase{"kept lines", "Mr. A\r\n  12  Road\r\n",
+                       "Mr. A\\\n" + nbsp + nbsp + "12" + nbsp + nbsp + "Road\n",
+                       "Mr. A\\\n" + nbsp + nbsp + "12" + nbsp + nbsp + "Road\n"},
+           DialectCase{"bare addresses and emoji names",
+                       "www.x.org http://x 12:30 :ok: me@x.org now.\r\n",
+                       "www\\.x.org http\\://x 12\\:30 \\:ok: me\\@x.org now\\.\n",
+                       "www.x.org http://x 12:30 :ok: me@x.org now.\n"},
+           DialectCase{
+               "a footnote",
+               wordStar5Document("Text" + note('\x03', "The \x02note\x02.\r\n") + " goes on.\r\n"),
+               "Text[^1] goes on.\n\n[^1]: The **note**.\n",
+               "Text<sup>1</sup> goes on.\n\n1. The **note**.\n"},
+           DialectCase{"notes of one word and of two paragraphs",
+                       wordStar5Document("a" + note('\x04', "end") + " b" +
+                                         note('\x03', "one\r\n\r\ntwo\r\n") + "\r\n"),
+                       "a[^1] b[^2]\n\n[^1]: end\n\n[^2]: one\n\n    two\n",
+                       "a<sup>1</sup> b<sup>2</sup>\n\n1. end\n\n2. one\n\n   two\n"},
+           DialectCase{"a comment is an HTML comment even with --comments",
+                       wordStar5Document("a " + note('\x06', "hidden") + "b\r\n"),
+                       "a <!-- hidden -->b\n", "a <!-- hidden -->b\n"},
+       }) {
+    for (const MarkdownDialect dialect : {MarkdownDialect::Gfm, MarkdownDialect::CommonMark}) {
+      MarkdownOptions options = withoutHeadings();
+      options.underlineSpan = true;
+      options.comments = true;
+      options.dialect = dialect;
+      const bool gfm = dialect == MarkdownDialect::Gfm;
+      expectMarkdown({c.what, c.document, gfm ? c.gfm : c.commonMark}, options);
+    }
   }
 }
 

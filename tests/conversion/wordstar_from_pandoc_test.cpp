@@ -233,6 +233,10 @@ const Case CASES[] = {
       raw("latex", "\\clearpage"), raw("html", "<!-- .he x -->"), raw("tex", "\\newpage")},
      ".pa" + H + "b" + H + ".pa" + H + ".he x" + H + ".pa" + H},
     {"a thematic break centred", {element("HorizontalRule")}, std::string(30, ' ') + "* * *" + H},
+    {"the rule after a commented .pa is that page break's",
+     {para(words("a")), raw("html", "<!-- .PA -->"), element("HorizontalRule"),
+      element("HorizontalRule"), para(words("b"))},
+     "a" + H + ".PA" + H + std::string(30, ' ') + "* * *" + H + H + "b" + H},
     {"quotes as typed",
      {para({element("Quoted", {element("DoubleQuote"), words("q")})})},
      "\"q\"" + H},
@@ -287,6 +291,28 @@ TEST(WordStarFromPandoc, BlocksBeforeTheVersionAndMetadataAreRead) {
                            R"("meta":{"title":{"t":"MetaInlines","c":[]}},)"
                            R"("pandoc-api-version":[1,23]})";
   EXPECT_EQ(written(text).bytes, "late" + H);
+}
+
+// A paragraph is read in time that grows with its length alone: a parser
+// that looks over a paragraph's elements again at each one's end takes
+// minutes over this one, written here in a fraction of a second.
+TEST(WordStarFromPandoc, AParagraphOfManyWordsIsReadInOnePass) {
+  constexpr int LINES = 15000;
+  constexpr int WORDS_A_LINE = 13;  // 13 words of 4 letters fill 64 of 65 columns
+  std::string text = R"({"pandoc-api-version":[1,23],"meta":{},"blocks":[{"t":"Para","c":[)";
+  std::string line;
+  for (int word = 0; word < WORDS_A_LINE; ++word)
+    line += (word > 0 ? " " : "") + std::string("word");
+  std::string expected;
+  for (int at = 0; at < LINES; ++at) {
+    for (int word = 0; word < WORDS_A_LINE; ++word) {
+      text +=
+          at + word > 0 ? R"(,{"t":"Space"},{"t":"Str","c":"word"})" : R"({"t":"Str","c":"word"})";
+    }
+    expected += line + (at + 1 < LINES ? S : H);
+  }
+  text += "]}]}";
+  EXPECT_EQ(written(text).bytes, expected);
 }
 
 TEST(WordStarFromPandoc, RefusesWhatIsNotPandocsJsonByName) {

@@ -227,12 +227,12 @@ TEST(CommandLine, BashCompletionIsInstalledAndCompletes) {
   EXPECT_EQ(completed(drive, script, "swapdoc to-ws --k"), "--keep-date");
   EXPECT_EQ(completed(drive, script, "swapdoc to-ws -"),
             "--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet "
-            "--recursive --all --verbose --files0-from= --unix --help --version -o -d -f -n -k "
-            "-j -q -r -v -h -V");
+            "--recursive --all --verbose --files0-from= --unix --from= --width= --emphasis= "
+            "--help --version -o -d -f -n -k -j -q -r -v -h -V");
   EXPECT_EQ(completed(drive, script, "swapdoc to-md -"),
             "--output= --output-dir= --force --no-clobber --keep-date --jobs= --quiet "
             "--recursive --all --verbose --files0-from= --strip-dots --underline= --no-headings "
-            "--comments --help --version -o -d -f -n -k -j -q -r -v -h -V");
+            "--comments --markdown= --help --version -o -d -f -n -k -j -q -r -v -h -V");
   EXPECT_EQ(completed(drive, script, "swapdoc info -"),
             "--jobs= --quiet --json --recursive --files0-from= --help --version -j -q -r -h -V");
   // Under -r the FILEs offered are directories: toc.ws is not.
@@ -244,6 +244,9 @@ TEST(CommandLine, BashCompletionIsInstalledAndCompletes) {
   EXPECT_EQ(completed(drive, script, "swapdoc to-md -rd t"), "text");
   EXPECT_EQ(completed(drive, script, "swapdoc to-md -nkd t"), "text");
   EXPECT_EQ(completed(drive, script, "swapdoc to-md --underline s"), "span");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-ws --emphasis i"), "italic");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-ws --width ''"), "");
+  EXPECT_EQ(completed(drive, script, "swapdoc to-md --markdown c"), "commonmark");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos -fd t"), "text");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos -qo me"), "memo.ws");
   EXPECT_EQ(completed(drive, script, "swapdoc to-dos -j ''"), "");

@@ -44,5 +44,28 @@ TEST(Completion, AnOptionsValueIsCompletedAfterItsEqualsSign) {
   EXPECT_TRUE(lineReads(pane, "swapdoc to-dos --output=memo.ws")) << pane.dump();
 }
 
+// to-ws's options for other formats, and values that need no pandoc.
+TEST(Completion, ToWsCompletesTheOptionsOfOtherFormats) {
+  TemporaryDirectory drive;
+  TmuxPane pane(100, 10, drive.path(), "bash --norc --noprofile -i");
+  pane.type("PS1='$ '; source " + std::string(SWAPDOC_SOURCE_DIR) +
+            "/completion/swapdoc.bash; swapdoc() { :; }");
+  pane.press("Enter");
+  pane.type("swapdoc to-ws --fr");
+  pane.press("Tab");
+  EXPECT_TRUE(lineReads(pane, "swapdoc to-ws --from=")) << pane.dump();
+  pane.type("js");
+  pane.press("Tab");
+  EXPECT_TRUE(lineReads(pane, "swapdoc to-ws --from=json")) << pane.dump();
+  pane.press("C-u");
+  pane.type("swapdoc to-ws --emphasis=u");
+  pane.press("Tab");
+  EXPECT_TRUE(lineReads(pane, "swapdoc to-ws --emphasis=underline")) << pane.dump();
+  pane.press("C-u");
+  pane.type("swapdoc to-ws --wi");
+  pane.press("Tab");
+  EXPECT_TRUE(lineReads(pane, "swapdoc to-ws --width=")) << pane.dump();
+}
+
 }  // namespace
 }  // namespace swapdoc::testing

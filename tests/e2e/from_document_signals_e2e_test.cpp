@@ -107,5 +107,22 @@ TEST(FromDocumentSignals, PandocEndsWithItsInput) {
   EXPECT_EQ(drive.read("out.ws").substr(0, 15), "Some \x19text\x19.\r\n\x1a");
 }
 
+// With too few descriptors to ask pandoc which formats it reads, the run
+// fails as pandoc's failure, not as swapdoc's own.
+TEST(FromDocumentPandoc, NoDescriptorForPandocIsARunFailure) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers need descriptors of their own, which this limit leaves none of";
+#endif
+  if (!installed("pandoc")) FAIL() << "this test needs pandoc (apt install pandoc)";
+  TemporaryDirectory drive;
+  drive.write("memo.md", "Some *text*.\n");
+  const std::string command = "cd " + shellQuoted(drive.path().string()) +
+                              " && (ulimit -n 6; exec " + shellQuoted(swapdocBinary()) +
+                              " to-ws --from=markdown memo.md) 2> err";
+  EXPECT_EQ(runShell(command), 1);
+  EXPECT_EQ(drive.read("err"), "swapdoc: pandoc: Too many open files\n");
+  EXPECT_FALSE(drive.exists("memo.ws"));
+}
+
 }  // namespace
 }  // namespace swapdoc::testing

@@ -33,14 +33,43 @@ std::string runReader(const std::string& command, const std::string& markdown) {
   return readFile(out);
 }
 
+// pandoc's GitHub reader keeps the blank after a note's label in front.
 bool isComment(const std::string& html) {
-  return html.rfind("<!--", 0) == 0;
+  const std::size_t start = html.find_first_not_of(' ');
+  return start != std::string::npos && html.compare(start, 4, "<!--") == 0;
+}
+
+// The raw HTML tags GitHub's and CommonMark's dialects write for spans
+// they have no delimiters for: the span a tag opens or closes, or 0.
+struct TagSpan {
+  std::uint8_t span = 0;
+  bool opens = false;
+};
+TagSpan tagSpan(const std::string& html) {
+  const std::pair<const char*, std::uint8_t> tags[] = {{"sup", spans::SUPERSCRIPT},
+                                                       {"sub", spans::SUBSCRIPT},
+                                                       {"ins", spans::UNDERLINE},
+                                                       {"del", spans::STRIKEOUT}};
+  for (const auto& [name, span] : tags) {
+    if (html == "<" + std::string(name) + ">") return {span, true};
+    if (html == "</" + std::string(name) + ">") return {span, false};
+  }
+  return {};
+}
+
+// Adds or takes away the span a tag stands for; whether it was one.
+bool applyTag(const std::string& html, bool tagsAllowed, std::uint8_t& tags) {
+  const TagSpan tag = tagsAllowed ? tagSpan(html) : TagSpan{};
+  if (tag.span == 0) return false;
+  tags = tag.opens ? static_cast<std::uint8_t>(tags | tag.span)
+                   : static_cast<std::uint8_t>(tags & ~tag.span);
+  return true;
 }
 
 // pandoc's tree, walked into blocks of lines.
 class PandocWalk {
  public:
-  explicit PandocWalk(ReadDocument& document) : document_(document) {}
+  PandocWalk(ReadDocument& document, bool tags) : document_(document), tagsAllowed_(tags) {}
 
   std::vector<ReadBlock> blocks(const JsonValue& list) {
     std::vector<ReadBlock> blocks;
@@ -89,9 +118,9 @@ class PandocWalk {
     const JsonValue& contents = item["c"];
     ReadLine& line = paragraph.lines.back();
     if (type == "Str") {
-      line.add(contents.string, over);
+      line.add(contents.string, over | tags_);
     } else if (type == "Space" || type == "SoftBreak") {
-      line.add(" ", over);
+      line.add(" ", over | tags_);
     } else if (type == "LineBreak") {
       paragraph.lines.emplace_back();
     } else if (type == "Strong" || type == "Emph" || type == "Strikeout" || type == "Superscript" ||
@@ -113,6 +142,10 @@ class PandocWalk {
     } else if (type == "RawInline" && contents.array.size() == 2 &&
                contents.array[0].string == "html" && isComment(contents.array[1].string)) {
       // A comment shows nothing.
+    } else if (type == "RawInline" && contents.array.size() == 2 &&
+               contents.array[0].string == "html" &&
+               applyTag(contents.array[1].string, tagsAllowed_, tags_)) {
+      // A span's tag.
     } else if (type == "Note") {
       document_.notes.push_back(blocks(contents));
     } else {
@@ -121,12 +154,14 @@ class PandocWalk {
   }
 
   ReadDocument& document_;
+  bool tagsAllowed_;
+  std::uint8_t tags_ = 0;
 };
 
 // cmark's XML, one element a line as cmark writes it.
 class CmarkWalk {
  public:
-  explicit CmarkWalk(ReadDocument& document) : document_(document) {}
+  CmarkWalk(ReadDocument& document, bool tags) : document_(document), tagsAllowed_(tags) {}
 
   void walk(const std::string& xml) {
     std::istringstream lines(xml);
@@ -191,6 +226,7 @@ class CmarkWalk {
     } else if (name == "linebreak") {
       if (!document_.blocks.empty()) document_.blocks.back().lines.emplace_back();
     } else if (name == "html_inline") {
+      if (applyTag(contentOf(line), tagsAllowed_, over_)) return;
       if (!isComment(contentOf(line))) document_.faults.push_back("inline HTML " + line);
     } else if (name == "html_block") {
       ReadBlock& comment = document_.blocks.emplace_back();
@@ -206,6 +242,7 @@ class CmarkWalk {
   }
 
   ReadDocument& document_;
+  bool tagsAllowed_;
   std::uint8_t over_ = 0;
 };
 
@@ -214,14 +251,14 @@ class CmarkWalk {
 ReadDocument readWithPandoc(const std::string& markdown) {
   ReadDocument document;
   const JsonValue tree = parseJson(runReader("pandoc -f markdown-smart -t json", markdown));
-  document.blocks = PandocWalk(document).blocks(tree["blocks"]);
+  document.blocks = PandocWalk(document, false).blocks(tree["blocks"]);
   return document;
 }
 
-ReadDocument readWithPandoc(const std::string& markdown, const std::string& reader) {
+ReadDocument readWithPandoc(const std::string& markdown, const std::string& reader, bool spanTags) {
   ReadDocument document;
   const JsonValue tree = parseJson(runReader("pandoc -f " + reader + " -t json", markdown));
-  document.blocks = PandocWalk(document).blocks(tree["blocks"]);
+  document.blocks = PandocWalk(document, spanTags).blocks(tree["blocks"]);
   return document;
 }
 
@@ -239,9 +276,9 @@ std::vector<std::string> markupFaults(const ReadDocument& document) {
   return found;
 }
 
-ReadDocument readWithCmark(const std::string& markdown) {
+ReadDocument readWithCmark(const std::string& markdown, bool spanTags) {
   ReadDocument document;
-  CmarkWalk(document).walk(runReader("cmark -t xml", markdown));
+  CmarkWalk(document, spanTags).walk(runReader("cmark -t xml", markdown));
   return document;
 }
 

@@ -49,13 +49,15 @@ struct ReadDocument {
 // and dashes, read through its JSON tree.
 ReadDocument readWithPandoc(const std::string& markdown);
 // The same tree read by another of pandoc's readers ("commonmark",
-// "commonmark_x").
-ReadDocument readWithPandoc(const std::string& markdown, const std::string& reader);
+// "commonmark_x", "gfm"); with `spanTags`, the HTML tags <sup>, <sub>,
+// <ins> and <del> are the spans they stand for, not raw HTML.
+ReadDocument readWithPandoc(const std::string& markdown, const std::string& reader,
+                            bool spanTags = false);
 // The faults that make a link, an image, raw HTML (a comment aside) or an
 // element with attributes: what no reader may find in to-md's Markdown.
 std::vector<std::string> markupFaults(const ReadDocument& document);
 // cmark's CommonMark, read through its XML tree.
-ReadDocument readWithCmark(const std::string& markdown);
+ReadDocument readWithCmark(const std::string& markdown, bool spanTags = false);
 
 // Whether the reader is installed; the tests fail, and say so, without it.
 bool readerInstalled(const std::string& program);

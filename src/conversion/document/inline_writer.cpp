@@ -17,23 +17,39 @@ struct Delimiters {
   StyleSet style;
   std::string_view open;
   std::string_view close;
+  // GitHub's, then CommonMark's: raw HTML tags where they have no span.
+  std::string_view gfmOpen;
+  std::string_view gfmClose;
+  std::string_view commonOpen;
+  std::string_view commonClose;
 };
 
 // In the order spans are opened together: the stars, which CommonMark
 // reads too, innermost, next to the text they hold.
 constexpr std::array<Delimiters, styles::COUNT> DELIMITERS{{
-    {styles::UNDERLINE, "[", "]{.underline}"},
-    {styles::STRIKEOUT, "~~", "~~"},
-    {styles::SUPERSCRIPT, "^", "^"},
-    {styles::SUBSCRIPT, "~", "~"},
-    {styles::STRONG, "**", "**"},
-    {styles::EMPHASIS, "*", "*"},
+    {styles::UNDERLINE, "[", "]{.underline}", "<ins>", "</ins>", "<ins>", "</ins>"},
+    {styles::STRIKEOUT, "~~", "~~", "~~", "~~", "<del>", "</del>"},
+    {styles::SUPERSCRIPT, "^", "^", "<sup>", "</sup>", "<sup>", "</sup>"},
+    {styles::SUBSCRIPT, "~", "~", "<sub>", "</sub>", "<sub>", "</sub>"},
+    {styles::STRONG, "**", "**", "**", "**", "**", "**"},
+    {styles::EMPHASIS, "*", "*", "*", "*", "*", "*"},
 }};
 
 // The spans whose stars CommonMark takes only where they flank the text:
 // not after a letter and before punctuation (opening), nor after
 // punctuation and before a letter (closing).
 constexpr StyleSet STARS = styles::STRONG | styles::EMPHASIS;
+
+// Where spans are raw HTML tags, the tags open outermost, so that every
+// run of delimiters stands next to the text it holds.
+constexpr std::array<StyleSet, styles::COUNT> TAGS_FIRST{{
+    styles::UNDERLINE,
+    styles::SUPERSCRIPT,
+    styles::SUBSCRIPT,
+    styles::STRIKEOUT,
+    styles::STRONG,
+    styles::EMPHASIS,
+}};
 
 const Delimiters& delimitersOf(StyleSet style) {
   for (const Delimiters& delimiters : DELIMITERS) {
@@ -112,14 +128,14 @@ void InlineWriter::character(std::uint8_t code, StyleSet wanted) {
       }
       return;
     }
-    decidePrefix(delimitersOf(firstOpened(wanted)).open.front(), false);
+    decidePrefix(openingOf(firstOpened(wanted)).front(), false);
   }
   // Stars that would open between a letter and punctuation open after the
   // punctuation instead: CommonMark would not take them there.
   const int last = held_ != NOTHING ? held_ : before_;
   if (blanks_ == 0 && isAlphanumeric(last) && isPunctuation(code) &&
-      ((wanted & ~current_) & STARS) != 0) {
-    wanted = static_cast<StyleSet>(wanted & ~(wanted & ~current_ & STARS));
+      ((wanted & ~current_) & flanking()) != 0) {
+    wanted = static_cast<StyleSet>(wanted & ~(wanted & ~current_ & flanking()));
   }
   changeStyles(wanted, code);
   put(code);
@@ -205,7 +221,7 @@ void InlineWriter::plainRun(std::span<const std::uint8_t> codes, StyleSet wanted
   releaseHeld(codes[at] == BLANK_CODE ? EDGE : codes[at]);
   const std::size_t last = codes.size() - 1;
   if (at < last) {
-    const bool escapedBlanks = (current_ & (styles::SUPERSCRIPT | styles::SUBSCRIPT)) != 0;
+    const bool escapedBlanks = escapesBlanks();
     // The one place a plain character needs its backslash: "(" right
     // after a note's reference.
     if (afterMarkupBracket_ && codes[at] == '(') buffer_.push_back('\\');
@@ -232,13 +248,49 @@ void InlineWriter::plainRun(std::span<const std::uint8_t> codes, StyleSet wanted
   heldHyphens_ = 1;
 }
 
+std::array<StyleSet, styles::COUNT> InlineWriter::openingOrder() const {
+  if (dialect_ != MarkdownDialect::Pandoc) return TAGS_FIRST;
+  std::array<StyleSet, styles::COUNT> order{};
+  for (std::size_t at = 0; at < order.size(); ++at) order[at] = DELIMITERS[at].style;
+  return order;
+}
+
+// GitHub's tildes, like the stars, count only where they flank the text.
+StyleSet InlineWriter::flanking() const {
+  return dialect_ == MarkdownDialect::Gfm ? STARS | styles::STRIKEOUT : STARS;
+}
+
+std::string_view InlineWriter::openingOf(StyleSet style) const {
+  const Delimiters& delimiters = delimitersOf(style);
+  switch (dialect_) {
+    case MarkdownDialect::Gfm:
+      return delimiters.gfmOpen;
+    case MarkdownDialect::CommonMark:
+      return delimiters.commonOpen;
+    case MarkdownDialect::Pandoc:
+      break;
+  }
+  return delimiters.open;
+}
+
+std::string_view InlineWriter::closingOf(StyleSet style) const {
+  const Delimiters& delimiters = delimitersOf(style);
+  switch (dialect_) {
+    case MarkdownDialect::Gfm:
+      return delimiters.gfmClose;
+    case MarkdownDialect::CommonMark:
+      return delimiters.commonClose;
+    case MarkdownDialect::Pandoc:
+      break;
+  }
+  return delimiters.close;
+}
+
 StyleSet InlineWriter::firstOpened(StyleSet wanted) const {
   const bool underlineInside = underlineOpensInside(wanted);
-  for (const Delimiters& delimiters : DELIMITERS) {
-    if (underlineInside && delimiters.style == styles::UNDERLINE) continue;
-    if ((wanted & delimiters.style) != 0 && (current_ & delimiters.style) == 0) {
-      return delimiters.style;
-    }
+  for (const StyleSet style : openingOrder()) {
+    if (underlineInside && style == styles::UNDERLINE) continue;
+    if ((wanted & style) != 0 && (current_ & style) == 0) return style;
   }
   return DELIMITERS.front().style;
 }
@@ -300,16 +352,21 @@ bool InlineWriter::needsEscape(std::uint8_t code, int before, int after) const {
       return isAsciiLetter(after) || after == '#';
     // pandoc takes "@" and what follows for a citation, even a span's
     // delimiter ("@*x*").
+    // GitHub's makes a mail address of "x@y".
     case EscapeRule::At:
-      return !isAlphanumeric(before) && !isBlankSide(after);
+      return (dialect_ == MarkdownDialect::Gfm || !isAlphanumeric(before)) && !isBlankSide(after);
     case EscapeRule::CloseBracket:
       return escapeBrackets_ || (current_ & styles::UNDERLINE) != 0 || after == '(' ||
              after == '[' || after == '{' || after == ':';
     // After a note's reference it would make a link of it.
     case EscapeRule::OpenParen:
       return before == ']' && afterMarkupBracket_;
-    case EscapeRule::Hyphen:
+    // GitHub's reader links "www." and "http:/", and makes ":smile" an emoji.
     case EscapeRule::LineStart:
+      return dialect_ == MarkdownDialect::Gfm &&
+             ((code == '.' && before == 'w') ||
+              (code == ':' && (isAlphanumeric(after) || after == '/')));
+    case EscapeRule::Hyphen:
     case EscapeRule::NoteTitle:
     case EscapeRule::Never:
       return false;
@@ -338,7 +395,7 @@ void InlineWriter::changeStyles(StyleSet wanted, int next) {
   // Stars that would close between punctuation and a letter close before
   // the punctuation.
   int moved = NOTHING;
-  if ((closing & STARS) != 0 && blanks_ == 0 && held_ != NOTHING && isPunctuation(held_) &&
+  if ((closing & flanking()) != 0 && blanks_ == 0 && held_ != NOTHING && isPunctuation(held_) &&
       isAlphanumeric(next) && !isBlankSide(before_)) {
     moved = held_;
     held_ = NOTHING;
@@ -349,7 +406,7 @@ void InlineWriter::changeStyles(StyleSet wanted, int next) {
          freshOpenEnds_[freshOpens_ - 1] == buffer_.size()) {
     --freshOpens_;
     const StyleSet style = open_[--openCount_];
-    buffer_.resize(buffer_.size() - delimitersOf(style).open.size());
+    buffer_.resize(buffer_.size() - openingOf(style).size());
     before_ = freshOpenBefore_[freshOpens_];
     current_ &= static_cast<StyleSet>(~style);
   }
@@ -359,18 +416,17 @@ void InlineWriter::changeStyles(StyleSet wanted, int next) {
   for (std::size_t at = 0; at < openCount_; ++at) current_ |= open_[at];
   writeBlanks();
   const bool underlineInside = underlineOpensInside(wanted);
-  for (const Delimiters& delimiters : DELIMITERS) {
-    if (underlineInside && delimiters.style == styles::UNDERLINE) continue;
-    if ((wanted & delimiters.style) != 0 && (current_ & delimiters.style) == 0) {
-      open(delimiters.style);
-    }
-    if (underlineInside && delimiters.style == styles::SUBSCRIPT) open(styles::UNDERLINE);
+  for (const StyleSet style : openingOrder()) {
+    if (underlineInside && style == styles::UNDERLINE) continue;
+    if ((wanted & style) != 0 && (current_ & style) == 0) open(style);
+    if (underlineInside && style == styles::SUBSCRIPT) open(styles::UNDERLINE);
   }
 }
 
 // "[^" and "[~" would open a note or a citation's bracket: an underline
 // that opens with a superscript or subscript opens inside it.
 bool InlineWriter::underlineOpensInside(StyleSet wanted) const {
+  if (dialect_ != MarkdownDialect::Pandoc) return false;
   const auto opening = static_cast<StyleSet>(wanted & ~current_);
   return (opening & styles::UNDERLINE) != 0 &&
          (opening & (styles::SUPERSCRIPT | styles::SUBSCRIPT)) != 0;
@@ -379,7 +435,7 @@ bool InlineWriter::underlineOpensInside(StyleSet wanted) const {
 void InlineWriter::open(StyleSet style) {
   const int before = held_ != NOTHING ? held_ : before_;
   const std::size_t opens = held_ != NOTHING ? 0 : freshOpens_;
-  writeMarkup(delimitersOf(style).open);
+  writeMarkup(openingOf(style));
   freshOpens_ = opens;
   freshOpenBefore_[freshOpens_] = before;
   freshOpenEnds_[freshOpens_++] = buffer_.size();
@@ -388,7 +444,7 @@ void InlineWriter::open(StyleSet style) {
 }
 
 void InlineWriter::close(StyleSet style) {
-  writeMarkup(delimitersOf(style).close);
+  writeMarkup(closingOf(style));
   current_ &= static_cast<StyleSet>(~style);
 }
 
@@ -403,12 +459,10 @@ void InlineWriter::writeMarkup(std::string_view text) {
   afterMarkupBracket_ = text.back() == ']';
 }
 
-// Inside a superscript or subscript a blank is escaped: pandoc's take no
-// plain ones.
 void InlineWriter::writeBlanks() {
   if (blanks_ == 0) return;
   releaseHeld(EDGE);
-  const bool escaped = (current_ & (styles::SUPERSCRIPT | styles::SUBSCRIPT)) != 0;
+  const bool escaped = escapesBlanks();
   afterTildes_ = false;
   if (escaped) {
     for (; blanks_ > 0; --blanks_) writeText("\\ ");

@@ -25,6 +25,10 @@ constexpr std::size_t COUNT = 6;
 }  // namespace styles
 using StyleSet = std::uint8_t;
 
+// The Markdown written: pandoc's own, GitHub's, or CommonMark alone, whose
+// spans beyond emphasis and strong are raw HTML tags.
+enum class MarkdownDialect : std::uint8_t { Pandoc, Gfm, CommonMark };
+
 // Writes the inline text of Markdown lines: characters in their styles,
 // with the delimiters of the spans around them and a backslash before each
 // character that pandoc's Markdown or a CommonMark reader would otherwise
@@ -34,7 +38,8 @@ using StyleSet = std::uint8_t;
 // characters and one character back.
 class InlineWriter {
  public:
-  explicit InlineWriter(TextSink& out) : out_(out) {}
+  explicit InlineWriter(TextSink& out, MarkdownDialect dialect = MarkdownDialect::Pandoc)
+      : out_(out), dialect_(dialect) {}
 
   // A new line, after `prefix` (an indent, a note's label).
   void startLine(std::string_view prefix, bool followsText, bool firstOfDocument);
@@ -49,7 +54,9 @@ class InlineWriter {
   void plainRun(std::span<const std::uint8_t> codes, StyleSet wanted);
   // Whether a character needs no backslash wherever it stands, and none
   // beside it depends on it.
-  static bool isPlain(std::uint8_t code) { return PLAIN_CODES[code]; }
+  bool isPlain(std::uint8_t code) const {
+    return dialect_ == MarkdownDialect::Gfm ? GFM_PLAIN_CODES[code] : PLAIN_CODES[code];
+  }
   // Text that is markup of its own (a note's reference, a comment), after
   // the blanks and outside every span but the open ones.
   void raw(std::string_view text);
@@ -67,6 +74,16 @@ class InlineWriter {
   // The neighbour of a character: a blank or the line's edge, or itself.
   static constexpr int EDGE = 0;
 
+  std::array<StyleSet, styles::COUNT> openingOrder() const;
+  StyleSet flanking() const;
+  std::string_view openingOf(StyleSet style) const;
+  std::string_view closingOf(StyleSet style) const;
+  // Blanks inside a superscript or subscript need a backslash: pandoc's
+  // spans take no plain ones.
+  bool escapesBlanks() const {
+    return dialect_ == MarkdownDialect::Pandoc &&
+           (current_ & (styles::SUPERSCRIPT | styles::SUBSCRIPT)) != 0;
+  }
   // The span of `wanted` that opens first.
   StyleSet firstOpened(StyleSet wanted) const;
   bool underlineOpensInside(StyleSet wanted) const;
@@ -85,6 +102,7 @@ class InlineWriter {
   void writeText(std::string_view text);
 
   TextSink& out_;
+  MarkdownDialect dialect_;
   std::string buffer_;
   // The line's first characters, until they are judged.
   std::string prefix_;

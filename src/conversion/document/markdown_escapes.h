@@ -70,4 +70,14 @@ constexpr std::array<bool, 256> plainCodes() {
 }
 inline constexpr std::array<bool, 256> PLAIN_CODES = plainCodes();
 
+// GitHub's reader also makes links of bare addresses (www.x, http://x)
+// and emoji of ":name:": there "." and ":" are judged by their neighbours.
+constexpr std::array<bool, 256> gfmPlainCodes() {
+  std::array<bool, 256> plain = PLAIN_CODES;
+  plain['.'] = false;
+  plain[':'] = false;
+  return plain;
+}
+inline constexpr std::array<bool, 256> GFM_PLAIN_CODES = gfmPlainCodes();
+
 }  // namespace swapdoc

@@ -18,6 +18,7 @@ constexpr std::string_view COMMENT_LABEL = "[^c]: ";
 constexpr std::string_view PAGE_BREAK = "* * *\n";
 constexpr std::string_view HYPHEN = "\u2010";
 constexpr std::string_view KEPT_LINE = "| ";
+constexpr std::string_view LIST_INDENT = "            ";
 constexpr std::size_t TAB_STOP = 8;
 constexpr std::size_t DOT_TEXT_READ = 128;
 constexpr std::uint8_t PC_NO_BREAK_SPACE = 255;
@@ -77,10 +78,10 @@ std::string spanText(std::string text) {
 }  // namespace
 
 MarkdownWriter::MarkdownWriter(TextSink& out, SpillStore& notes, MarkdownOptions options)
-    : out_(out), inline_(out), notes_(&notes), options_(options) {}
+    : out_(out), inline_(out, options.dialect), notes_(&notes), options_(options) {}
 
 MarkdownWriter::MarkdownWriter(TextSink& out, MarkdownOptions options, std::string label)
-    : out_(out), inline_(out), options_(options), label_(std::move(label)) {}
+    : out_(out), inline_(out, options.dialect), options_(options), label_(std::move(label)) {}
 
 void MarkdownWriter::characters(std::span<const std::uint8_t> codes) {
   if (skippingNote_) return;
@@ -96,10 +97,10 @@ void MarkdownWriter::characters(std::span<const std::uint8_t> codes) {
     std::size_t end = at;
     if (!atLineStart_ && !inComment_ && dotLine_ == DotLine::None) {
       while (end < size) {
-        if (InlineWriter::isPlain(codes[end])) {
+        if (inline_.isPlain(codes[end])) {
           ++end;
         } else if (codes[end] == BLANK && end > at && end + 1 < size &&
-                   InlineWriter::isPlain(codes[end - 1]) && InlineWriter::isPlain(codes[end + 1])) {
+                   inline_.isPlain(codes[end - 1]) && inline_.isPlain(codes[end + 1])) {
           end += 2;
         } else {
           break;
@@ -214,7 +215,7 @@ void MarkdownWriter::firstOfLine(std::uint8_t code) {
         startParagraph();
       } else {
         inline_.endLine(true);
-        inline_.startLine(label_.empty() ? "" : NOTE_INDENT, true, false);
+        inline_.startLine(label_.empty() ? "" : noteIndent(), true, false);
       }
       break;
     case Before::SoftReturn:
@@ -292,7 +293,8 @@ void MarkdownWriter::noteStart(NoteKind kind) {
     skippingNote_ = true;
     return;
   }
-  if (kind == NoteKind::Comment && !options_.comments) {
+  // Comment spans are pandoc's alone.
+  if (kind == NoteKind::Comment && !(options_.comments && pandoc())) {
     startComment(inParagraph_);
     return;
   }
@@ -311,12 +313,15 @@ void MarkdownWriter::noteStart(NoteKind kind) {
     return;
   }
   const std::string number = std::to_string(++notesWritten_);
-  const std::string reference = "[^" + number + "]";
+  // CommonMark has no notes: a superscript number refers to the item of a
+  // numbered list after the text.
+  const bool listed = options_.dialect == MarkdownDialect::CommonMark;
+  const std::string reference = listed ? "<sup>" + number + "</sup>" : "[^" + number + "]";
+  const std::string label = listed ? number + ". " : reference + ": ";
   inline_.raw(reference);
   if (notesWritten_ > 1) notes_->write("\n");
-  noteLabelLength_ = reference.size() + 2;
-  note_ =
-      std::unique_ptr<MarkdownWriter>(new MarkdownWriter(noteText_, options_, reference + ": "));
+  noteLabelLength_ = label.size();
+  note_ = std::unique_ptr<MarkdownWriter>(new MarkdownWriter(noteText_, options_, label));
 }
 
 void MarkdownWriter::noteEnd() {
@@ -338,7 +343,9 @@ void MarkdownWriter::noteEnd() {
                 "\" author=\"\"}[]{.comment-end id=\"" + id + "\"}");
     return;
   }
-  noteText_.writeInto(*notes_, noteLabelLength_);
+  // GitHub's and CommonMark's readers take the label for a note's or a
+  // list item's, never a link reference definition's.
+  noteText_.writeInto(*notes_, noteLabelLength_, pandoc());
 }
 
 void MarkdownWriter::damagedSequence(std::uint64_t offset) {
@@ -379,7 +386,13 @@ void MarkdownWriter::startParagraph() {
 // A note's first block follows its label, the others are indented under it.
 std::string_view MarkdownWriter::blockPrefix() const {
   if (label_.empty()) return "";
-  return blocks_ == 0 ? std::string_view(label_) : NOTE_INDENT;
+  return blocks_ == 0 ? std::string_view(label_) : noteIndent();
+}
+
+// A list item's blocks stand under its text, however wide its number.
+std::string_view MarkdownWriter::noteIndent() const {
+  if (options_.dialect != MarkdownDialect::CommonMark) return NOTE_INDENT;
+  return std::string_view(LIST_INDENT).substr(0, std::min(label_.size(), LIST_INDENT.size()));
 }
 
 void MarkdownWriter::endParagraph() {
@@ -392,15 +405,18 @@ void MarkdownWriter::endParagraph() {
 }
 
 // A line block of pandoc's: each line after "| ", its leading blanks kept
-// as no-break spaces outside every span.
+// as no-break spaces outside every span. Other readers have none: the
+// lines are a paragraph's, parted by hard line breaks.
 void MarkdownWriter::startKeptLine() {
+  const std::string_view prefix = pandoc() ? KEPT_LINE : "";
   if (keptLines_) {
-    inline_.endLine(false);
-    inline_.startLine(KEPT_LINE, true, false);
+    inline_.endLine(!pandoc());
+    inline_.startLine(prefix, true, false);
   } else {
     if (inParagraph_) endParagraph();
+    const bool firstOfDocument = blocks_ == 0 && !pandoc();
     startBlock();
-    inline_.startLine(KEPT_LINE, false, false);
+    inline_.startLine(prefix, false, firstOfDocument);
     inParagraph_ = true;
     keptLines_ = true;
   }
@@ -467,10 +483,13 @@ void MarkdownWriter::decideDotLine() {
   // A note has no pages: its .pa is a comment as other dot lines are.
   const bool pageBreak = label_.empty() && dotStart_.size() == 3 &&
                          lowerCase(dotStart_[1]) == 'p' && lowerCase(dotStart_[2]) == 'a';
-  if (pageBreak) {
+  // Kept, a .pa is a comment as the other dot lines are, and the page break's
+  // rule follows it: the comment gives `to-ws --from` back the line as it was.
+  if (pageBreak && options_.stripDots) {
     dotLine_ = DotLine::PageBreak;
     return;
   }
+  pageBreakAfterComment_ = pageBreak;
   if (options_.stripDots) {
     dotLine_ = DotLine::Dropped;
     return;
@@ -496,7 +515,14 @@ void MarkdownWriter::endDotLine() {
   } else if (dotLine_ == DotLine::Comment) {
     inline_.writeBetweenLines(" -->\n");
     ++blocks_;
+    if (pageBreakAfterComment_) {
+      startBlock();
+      inline_.writeBetweenLines(blockPrefix());
+      inline_.writeBetweenLines(PAGE_BREAK);
+      ++blocks_;
+    }
   }
+  pageBreakAfterComment_ = false;
   dotLine_ = DotLine::None;
   atLineStart_ = true;
   before_ = Before::Nothing;

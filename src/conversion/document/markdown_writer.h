@@ -20,6 +20,7 @@ struct MarkdownOptions {
   bool stripDots = false;      // dot-command lines dropped, not kept as comments
   bool headings = true;        // release 3/4's short emphasised or centred blocks
   bool comments = false;       // comments as pandoc's comment spans, not HTML comments
+  MarkdownDialect dialect = MarkdownDialect::Pandoc;
 };
 
 // Writes the document its events describe as pandoc's Markdown (CommonMark
@@ -63,6 +64,8 @@ class MarkdownWriter : public LaidOutEvents {
   void endParagraph();
   void startBlock();
   std::string_view blockPrefix() const;
+  std::string_view noteIndent() const;
+  bool pandoc() const { return options_.dialect == MarkdownDialect::Pandoc; }
   StyleSet styles() const;
   void startDotLine();
   void dotCharacter(std::uint8_t code);
@@ -102,6 +105,7 @@ class MarkdownWriter : public LaidOutEvents {
   std::size_t blocks_ = 0;
 
   DotLine dotLine_ = DotLine::None;
+  bool pageBreakAfterComment_ = false;  // a kept .pa: its rule follows the comment
   std::string dotStart_;
   std::string dotText_;                // the dot line's first characters
   std::vector<std::size_t> tabStops_;  // of the last .tb, as columns from 0

@@ -2,8 +2,8 @@
 
 namespace swapdoc {
 
-void NoteDefinition::writeInto(TextSink& out, std::size_t labelLength) {
-  guardNoteDefinition(text_, labelLength);
+void NoteDefinition::writeInto(TextSink& out, std::size_t labelLength, bool guarded) {
+  if (guarded) guardNoteDefinition(text_, labelLength);
   out.write(text_);
   text_.clear();
 }

@@ -16,8 +16,8 @@ class NoteDefinition : public TextSink {
  public:
   void write(std::string_view text) override { text_.append(text); }
   // The definition, its label `labelLength` bytes long, made safe and
-  // handed to `out`; empty again.
-  void writeInto(TextSink& out, std::size_t labelLength);
+  // handed to `out` (guarded where pandoc reads it); empty again.
+  void writeInto(TextSink& out, std::size_t labelLength, bool guarded = true);
   // The text as it is; empty again.
   std::string take() { return std::exchange(text_, {}); }
 

@@ -1,6 +1,9 @@
 #include "conversion/from_pandoc/pandoc_json_reader.h"
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace swapdoc {
 
@@ -47,56 +50,135 @@ std::string described(const json::exception& error) {
   return tagEnd == std::string::npos ? words : words.substr(tagEnd + 2);
 }
 
+// Builds pandoc's document from the parser's events, one top-level block
+// at a time, and hands each block to the writer as soon as it is whole
+// and the version is known; before that it waits. A tree of its own,
+// since the library's filtering parser scans a container's elements again
+// whenever one of them ends, which makes a long paragraph cost the square
+// of its length.
 class BlockStream {
  public:
+  using number_integer_t = json::number_integer_t;
+  using number_unsigned_t = json::number_unsigned_t;
+  using number_float_t = json::number_float_t;
+  using string_t = json::string_t;
+  using binary_t = json::binary_t;
+
   explicit BlockStream(WordStarDocumentWriter& writer) : writer_(writer) {}
 
-  // Whether to keep what was just parsed in the tree being built.
-  bool step(int depth, json::parse_event_t event, json& parsed) {
-    using Event = json::parse_event_t;
-    if (depth > DEEPEST) {
-      throw DocumentError(std::string(NOT_PANDOC) + ": nested more than " +
-                          std::to_string(DEEPEST) + " deep");
-    }
-    if (depth == 0 && event == Event::array_start) {
+  // The parser's events, by the names the library calls them.
+  // NOLINTBEGIN(readability-identifier-naming)
+  bool null() { return value(json(nullptr)); }
+  bool boolean(bool truth) { return value(json(truth)); }
+  bool number_integer(number_integer_t number) { return value(json(number)); }
+  bool number_unsigned(number_unsigned_t number) { return value(json(number)); }
+  bool number_float(number_float_t number, const string_t& /*text*/) { return value(json(number)); }
+  bool string(string_t& text) { return value(json(std::move(text))); }
+  bool binary(binary_t& bytes) { return value(json::binary(std::move(bytes))); }
+  bool start_object(std::size_t /*size*/) { return open(json::object()); }
+  bool start_array(std::size_t /*size*/) {
+    if (open_.empty()) {
       throw DocumentError("pandoc JSON of an API version before 1.18 is not understood" +
                           std::string(UNDERSTOOD));
     }
-    if (depth == 1 && event == Event::key) {
-      key_ = parsed.get<std::string>();
-      return true;
+    return open(json::array());
+  }
+  bool key(string_t& name) {
+    open_.back().key = std::move(name);
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t byte, const std::string& /*token*/,
+                   const nlohmann::detail::exception& /*error*/) {
+    // The parser's own words would show what was read, which may be
+    // anything.
+    throw DocumentError(std::string(NOT_PANDOC) + ": not JSON at byte " + std::to_string(byte));
+  }
+  // NOLINTEND(readability-identifier-naming)
+
+  // What waited for the version, once the whole document is read.
+  void finish() {
+    if (!documentSeen_ || !versionSeen_) {
+      throw DocumentError(std::string(NOT_PANDOC) + ": no pandoc-api-version");
     }
-    if (depth == 1 && key_ == "pandoc-api-version" &&
-        (event == Event::array_end || event == Event::value)) {
-      checkVersion(parsed);
-      versionSeen_ = true;
-      return true;
+    if (!blocksSeen_) throw DocumentError(std::string(NOT_PANDOC) + ": no blocks");
+    for (const json& block : waiting_) writer_.block(block);
+  }
+
+ private:
+  struct Container {
+    json value;
+    std::string key;  // the member being read, in an object
+  };
+
+  void checkDepth() const {
+    if (open_.size() > DEEPEST) {
+      throw DocumentError(std::string(NOT_PANDOC) + ": nested more than " +
+                          std::to_string(DEEPEST) + " deep");
     }
-    if (depth == 1 && key_ == "meta" && event == Event::object_end) return false;
-    // A block is written as soon as it is whole, once the version is
-    // known; before that it waits in the tree.
-    if (depth == 2 && key_ == "blocks" && event == Event::object_end && versionSeen_) {
-      writer_.block(parsed);
-      return false;
+  }
+
+  bool value(json&& scalar) {
+    checkDepth();
+    if (!open_.empty()) place(std::move(scalar));
+    return true;
+  }
+
+  bool open(json&& container) {
+    checkDepth();
+    open_.push_back({std::move(container), {}});
+    return true;
+  }
+
+  bool close() {
+    json done = std::move(open_.back().value);
+    open_.pop_back();
+    if (open_.empty()) {
+      documentSeen_ = done.is_object();
+    } else {
+      place(std::move(done));
     }
     return true;
   }
 
-  // What waited for the version, once the whole document is read.
-  void finish(const json& document) {
-    if (!document.is_object() || !versionSeen_) {
-      throw DocumentError(std::string(NOT_PANDOC) + ": no pandoc-api-version");
+  void place(json&& element) {
+    Container& parent = open_.back();
+    if (open_.size() == 1) {
+      member(parent.key, element);
+    } else if (open_.size() == 2 && open_.front().key == "blocks" && parent.value.is_array()) {
+      block(std::move(element));
+    } else if (parent.value.is_object()) {
+      parent.value[parent.key] = std::move(element);
+    } else {
+      parent.value.push_back(std::move(element));
     }
-    if (!document.contains("blocks") || !document["blocks"].is_array()) {
-      throw DocumentError(std::string(NOT_PANDOC) + ": no blocks");
-    }
-    for (const json& block : document["blocks"]) writer_.block(block);
   }
 
- private:
+  // A member of the document itself; its blocks have gone by then.
+  void member(const std::string& name, const json& element) {
+    if (name == "pandoc-api-version") {
+      checkVersion(element);
+      versionSeen_ = true;
+    } else if (name == "blocks") {
+      blocksSeen_ = element.is_array();
+    }
+  }
+
+  void block(json&& element) {
+    if (versionSeen_) {
+      writer_.block(element);
+    } else {
+      waiting_.push_back(std::move(element));
+    }
+  }
+
   WordStarDocumentWriter& writer_;
-  std::string key_;
+  std::vector<Container> open_;
+  std::vector<json> waiting_;
+  bool documentSeen_ = false;
   bool versionSeen_ = false;
+  bool blocksSeen_ = false;
 };
 
 }  // namespace
@@ -104,15 +186,8 @@ class BlockStream {
 void readPandocJson(std::istream& input, WordStarDocumentWriter& writer) {
   BlockStream stream(writer);
   try {
-    const json document =
-        json::parse(input, [&](int depth, json::parse_event_t event, json& parsed) {
-          return stream.step(depth, event, parsed);
-        });
-    stream.finish(document);
-  } catch (const json::parse_error& error) {
-    // Its own words would show what was read, which may be anything.
-    throw DocumentError(std::string(NOT_PANDOC) + ": not JSON at byte " +
-                        std::to_string(error.byte));
+    json::sax_parse(input, &stream);
+    stream.finish();
   } catch (const json::exception& error) {
     throw DocumentError(std::string(NOT_PANDOC) + ": an element of an unexpected shape (" +
                         described(error) + ")");

@@ -83,6 +83,12 @@ std::optional<std::string> commentedDotLine(const std::string& format, const std
   return inside;
 }
 
+// A .pa line, judged by its first three bytes as `to-md` judges it.
+bool isPageBreakLine(const std::string& line) {
+  return line.size() >= 3 && (line[1] == 'p' || line[1] == 'P') &&
+         (line[2] == 'a' || line[2] == 'A');
+}
+
 std::string number(int value, const std::string& style) {
   if ((style == "LowerAlpha" || style == "UpperAlpha") && value >= 1 && value <= 26) {
     return std::string(1, static_cast<char>((style == "LowerAlpha" ? 'a' : 'A') + value - 1));
@@ -177,7 +183,8 @@ void WordStarDocumentWriter::blockAt(const json& element, const Place& place) {
   } else if (type == "Table") {
     table(contentOf(element), place);
   } else if (type == "HorizontalRule") {
-    rule(place);
+    if (!target_->afterPageBreak) rule(place);
+    target_->afterPageBreak = false;
   } else if (type == "Div" && isPageBreakDiv(contentOf(element))) {
     pageBreak();
   } else if (type == "Div") {
@@ -256,6 +263,9 @@ void WordStarDocumentWriter::rawBlock(const std::string& format, const std::stri
     pageBreak();
   } else if (const std::optional<std::string> line = commentedDotLine(format, text)) {
     dotLine(*line);
+    // `to-md` sets a rule after the comment of each .pa, for the readers
+    // that show no comment: the rule is that page break's, not one more.
+    target_->afterPageBreak = isPageBreakLine(*line);
   } else {
     ++lost_.elements;
   }

@@ -36,6 +36,7 @@ enum class Option {
   Underline,
   NoHeadings,
   Comments,
+  Dialect,
   Json,
   Recursive,
   All,
@@ -66,7 +67,7 @@ struct KnownOption {
   Option option;
 };
 
-constexpr std::array<KnownOption, 23> OPTIONS{{
+constexpr std::array<KnownOption, 24> OPTIONS{{
     {'o', "output", true, CONVERSIONS, Option::Output},
     {'d', "output-dir", true, CONVERSIONS, Option::OutputDirectory},
     {'f', "force", false, CONVERSIONS, Option::Force},
@@ -81,6 +82,7 @@ constexpr std::array<KnownOption, 23> OPTIONS{{
     {0, "underline", true, only(Direction::ToMarkdown), Option::Underline},
     {0, "no-headings", false, only(Direction::ToMarkdown), Option::NoHeadings},
     {0, "comments", false, only(Direction::ToMarkdown), Option::Comments},
+    {0, "markdown", true, only(Direction::ToMarkdown), Option::Dialect},
     {0, "json", false, only(Direction::Info), Option::Json},
     // whole trees, and lists of names
     {'r', "recursive", false, EVERY, Option::Recursive},
@@ -172,6 +174,15 @@ bool underlineAsSpan(std::string_view value) {
   if (value == "emphasis") return false;
   throw UsageError("invalid value " + quoted(value) +
                    " for option '--underline' (emphasis or span)");
+}
+
+// --markdown=pandoc (the default), --markdown=gfm or --markdown=commonmark.
+MarkdownDialect markdownDialect(std::string_view value) {
+  if (value == "pandoc") return MarkdownDialect::Pandoc;
+  if (value == "gfm") return MarkdownDialect::Gfm;
+  if (value == "commonmark") return MarkdownDialect::CommonMark;
+  throw UsageError("invalid value " + quoted(value) +
+                   " for option '--markdown' (pandoc, gfm or commonmark)");
 }
 
 // A format name as pandoc spells them, with its extensions
@@ -314,6 +325,9 @@ class Parser {
         break;
       case Option::Comments:
         invocation_.choice.markdown.comments = true;
+        break;
+      case Option::Dialect:
+        invocation_.choice.markdown.dialect = markdownDialect(value);
         break;
       case Option::Json:
         invocation_.choice.json = true;

@@ -113,7 +113,9 @@ constexpr std::string_view TO_MD_OPTIONS =
     "      --no-headings        keep short bold, underlined or centred blocks\n"
     "                           paragraphs instead of making them headings\n"
     "      --comments           WordStar 5-7 comments as pandoc comment spans\n"
-    "                           (Word comments in a docx), not HTML comments\n";
+    "                           (Word comments in a docx), not HTML comments\n"
+    "      --markdown=DIALECT   write gfm (GitHub's) or commonmark (spans beyond\n"
+    "                           emphasis as HTML tags, notes as a list), not pandoc\n";
 
 constexpr std::string_view INFO_OPTIONS =
     "      --json               one JSON object per FILE instead of a line\n";
