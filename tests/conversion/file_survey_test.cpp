@@ -113,5 +113,20 @@ TEST(FileSurvey, TheTitleIsTheFirstLineOfText) {
   }
 }
 
+// A program or a compressed file may hold a 1Ah early: the few bytes
+// before it can look like another word processor's text, but what follows
+// is binary, and the whole is no document.
+TEST(FileSurvey, BinaryAfterAnEarlyEndMarkIsNotText) {
+  const std::string head =
+      "\x7f"
+      "ELF\x02\x01\x01"s +
+      std::string(9, '\0') + "ab\xe1\xed\xe9\xe8 cd\xe1\xe9\xe8\xed zz\x1a";
+  std::string tail;
+  for (int at = 0; at < 400; ++at) tail += static_cast<char>(at % 7 == 0 ? at % 32 : 0);
+  const FileSurvey survey = surveyed(head + tail, 1 << 16);
+  EXPECT_EQ(survey.kind, FileKind::NotText);
+  EXPECT_FALSE(isWordStarDocument(survey.kind));
+}
+
 }  // namespace
 }  // namespace swapdoc

@@ -84,7 +84,14 @@ std::optional<KindJudgement> wordStarOrPrint(const ByteCounts& counts) {
   return KindJudgement{FileKind::WordStar3To4, signs < FEW_SIGNS && counts.softReturns == 0};
 }
 
-std::optional<KindJudgement> otherProgram(const ByteCounts& counts) {
+std::optional<KindJudgement> otherProgram(std::uint64_t fileBytes, const ByteCounts& counts) {
+  // A program or an archive whose bytes hold a 1Ah early shows a little
+  // such "text" before it and binary after it: that is not text.
+  const ByteCounts::After after = contentAfterEnd(fileBytes, counts);
+  if (after.bytes > 0 &&
+      (after.nulBytes * 100 > after.bytes || after.oddControls * 20 > after.bytes)) {
+    return std::nullopt;
+  }
   const bool strays = counts.nulBytes > 0 || counts.oddControls > 0;
   if (strays && counts.highLetters >= 8 && counts.highInside * 4 > counts.highLetters &&
       !counts.validUtf8) {
@@ -132,7 +139,7 @@ KindJudgement judgeKind(std::uint64_t fileBytes, HeaderShape header, const ByteC
     return {FileKind::WordStar5To7, header == HeaderShape::Damaged};
   }
   if (const std::optional<KindJudgement> wordStar = wordStarOrPrint(counts)) return *wordStar;
-  if (const std::optional<KindJudgement> other = otherProgram(counts)) return *other;
+  if (const std::optional<KindJudgement> other = otherProgram(fileBytes, counts)) return *other;
   if (binaryBytes(counts) || binaryAfterEnd(fileBytes, counts)) return {FileKind::NotText, false};
   const bool lineEnds = counts.crLineFeeds + counts.bareLineFeeds > 0;
   if (counts.crLineFeeds > 0 || counts.endMark) {
