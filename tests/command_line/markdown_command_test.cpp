@@ -266,6 +266,24 @@ TEST_F(InfoCommand, JsonOneObjectPerFile) {
   EXPECT_EQ(object["damaged_sequences"].number, 0);
 }
 
+// A catalogue made of the JSON alone knows of a FILE that could not be read
+// too; the message still goes to standard error.
+TEST_F(InfoCommand, JsonNamesAFileThatCouldNotBeRead) {
+  drive.write("a.ws", "text\r\n");
+  const CommandLineRun result = run({"info", "--json", "gone\xff.ws", "a.ws"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.errors, "swapdoc: 'gone'$'\\377''.ws': No such file or directory\n");
+  const std::size_t end = result.output.find('\n');
+  ASSERT_NE(end, std::string::npos) << result.output;
+  testing::JsonValue missing = testing::parseJson(result.output.substr(0, end + 1));
+  EXPECT_EQ(missing["error"].string, "No such file or directory");
+  ASSERT_EQ(missing["file_bytes"].array.size(), 8u);
+  EXPECT_EQ(missing["file_bytes"].array[4].number, 0xff);
+  testing::JsonValue read = testing::parseJson(result.output.substr(end + 1));
+  EXPECT_EQ(read["file"].string, "a.ws");
+  EXPECT_EQ(read["kind"].string, "DOS text");
+}
+
 // info reads only: every option about outputs is a usage error, by any
 // name or prefix, and nothing is read or written.
 TEST_F(InfoCommand, RefusesTheOptionsOfOutputs) {

@@ -166,6 +166,12 @@ FileSurvey surveyFile(HostFile& input, const DigestMaker* digests) {
   return survey;
 }
 
+std::string failureJson(const std::string& name, const std::string& words) {
+  std::string out = "{\"file\":" + jsonString(name);
+  if (!validUtf8(name)) out += ",\"file_bytes\":" + jsonBytes(name);
+  return out + ",\"error\":" + jsonString(words) + "}\n";
+}
+
 std::string describeFile(const std::string& name, const std::string& shownName,
                          const FileSurvey& survey, bool json) {
   return json ? asJson(name, survey) : asText(shownName, survey);

@@ -19,6 +19,10 @@ FileSurvey surveyFile(HostFile& input, const DigestMaker* digests);
 // catalogue records. A JSON string holds a name that is not UTF-8 with
 // U+FFFD for each stray byte, and "file_bytes" then gives its bytes as
 // numbers.
+// The JSON object of a FILE that could not be read, so that a catalogue
+// made of the JSON alone still knows of it.
+std::string failureJson(const std::string& name, const std::string& words);
+
 std::string describeFile(const std::string& name, const std::string& shownName,
                          const FileSurvey& survey, bool json);
 

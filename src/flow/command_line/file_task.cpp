@@ -41,16 +41,25 @@ class TaskRun {
       }
       return {Result::Converted, {}, warning_, output_};
     } catch (const Failure& failure) {
-      return {failure.shortOfFiles ? Result::ShortOfFiles : Result::Failed,
-              "swapdoc: " + task_.inputName + ": " + failure.words,
-              {},
-              {}};
+      // One that waits for a descriptor is tried again and says nothing yet.
+      if (failure.shortOfFiles) {
+        return {Result::ShortOfFiles, "swapdoc: " + task_.inputName + ": " + failure.words, {}, {}};
+      }
+      return failed(failure.words);
     } catch (const std::exception& error) {
-      return {Result::Failed, "swapdoc: " + task_.inputName + ": " + error.what(), {}, {}};
+      return failed(error.what());
     }
   }
 
  private:
+  TaskOutcome failed(const std::string& words) const {
+    const bool json = settings_.choice.direction == Direction::Info && settings_.choice.json;
+    return {TaskOutcome::Result::Failed,
+            "swapdoc: " + task_.inputName + ": " + words,
+            {},
+            json ? failureJson(task_.input ? *task_.input : "-", words) : std::string()};
+  }
+
   FileForm form() const { return settings_.linuxText ? FileForm::LinuxText : FileForm::Records; }
   // --unix is about the side that is Linux text: the input of to-ws, the
   // output of to-dos.
