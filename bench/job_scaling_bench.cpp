@@ -119,6 +119,10 @@ int main(int argc, char** argv) {
   jobs.erase(std::unique(jobs.begin(), jobs.end()), jobs.end());
   // Every one of the N processes has a file of its own.
   std::erase_if(jobs, [&](int n) { return n > cores || n > count; });
+  // The small run the tests make only keeps the bench working: one job and
+  // the most, not every count between.
+  constexpr int SMALL_RUN = 100;
+  if (count < SMALL_RUN && jobs.size() > 2) jobs.erase(jobs.begin() + 1, jobs.end() - 1);
   bool ran = true;
   std::printf("to-dos -j N in one process against N processes of -j 1, %d CPUs allowed:\n", cores);
   for (const auto& set : sets) {
