@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command_line_support.h"
+#include "support/project_paths.h"
 #include "support/shell.h"
 
 namespace swapdoc {
@@ -22,13 +23,9 @@ using testing::installed;
 using testing::runShell;
 using testing::shellQuoted;
 
-const std::filesystem::path SAMPLES =
-    std::filesystem::path(SWAPDOC_SOURCE_DIR) / "../shared/samples";
+using testing::SAMPLES;
 
-std::string swapdocBinary() {
-  const char* binary = std::getenv("SWAPDOC_BINARY");
-  return binary != nullptr ? binary : SWAPDOC_BUILD_DIR "/swapdoc";
-}
+using testing::swapdocBinary;
 
 const std::string PARAGRAPH_JSON =
     R"({"pandoc-api-version":[1,22,2,1],"meta":{},"blocks":[{"t":"Para","c":[)"

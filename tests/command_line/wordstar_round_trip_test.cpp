@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command_line_support.h"
+#include "support/project_paths.h"
 #include "support/shell.h"
 
 namespace swapdoc {
@@ -26,8 +27,7 @@ using testing::installed;
 using testing::runShell;
 using testing::shellQuoted;
 
-const std::filesystem::path SAMPLES =
-    std::filesystem::path(SWAPDOC_SOURCE_DIR) / "../shared/samples";
+using testing::SAMPLES;
 
 std::string text(const std::string& document) {
   return document.substr(0, document.find('\x1a'));

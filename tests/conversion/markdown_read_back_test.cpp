@@ -20,6 +20,7 @@
 #include "support/fake_host.h"
 #include "support/markdown_conversion.h"
 #include "support/markdown_readers.h"
+#include "support/project_paths.h"
 #include "support/shell.h"
 #include "support/wordstar5to7_bytes.h"
 
@@ -31,13 +32,9 @@ using testing::ReadDocument;
 using testing::ReadLine;
 namespace spans = testing::spans;
 
-const std::filesystem::path SAMPLES =
-    std::filesystem::path(SWAPDOC_SOURCE_DIR) / "../shared/samples";
+using testing::SAMPLES;
 
-std::string swapdocBinary() {
-  const char* binary = std::getenv("SWAPDOC_BINARY");
-  return binary != nullptr ? binary : SWAPDOC_BUILD_DIR "/swapdoc";
-}
+using testing::swapdocBinary;
 
 // ---- What the document says, read by the rules of the mapping, line by
 // line: an independent reading of a WordStar 3/4 document.
